@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace korvalinx {
+
+// The time of `count` samples as "%2.2f %s" with the unit "us", "ms" or "s":
+// count x microseconds per read x divisor (a divisor of 0 counts as 1).
+// Unit changes need strictly more than 1000, so negative times stay in us.
+// Writes at most `size` bytes (terminator included) into `text`; returns text.
+char* FormatSampleTime(int32_t count, char* text, int size, double microsPerRead,
+                       uint32_t divisor);
+
+// The same, from the process-wide time base and divisor.
+char* FormatSampleTime(int32_t count, char* text, int size);
+
+// Convenience for labels.
+std::string SampleTimeText(int32_t count);
+
+}  // namespace korvalinx
