@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace korvalinx {
 
@@ -8,5 +9,8 @@ namespace korvalinx {
 // a metric-compatible stand-in (Liberation Sans, then DejaVu Sans), at a
 // character height in pixels.
 QFont DesignFont(const QString& family, int pixelHeight, bool bold = false);
+
+// The same with stand-ins of one's own choosing, tried in order.
+QFont DesignFont(const QStringList& families, int pixelHeight, bool bold = false);
 
 }  // namespace korvalinx
