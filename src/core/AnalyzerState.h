@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/DisplayedCapture.h"
+
 namespace korvalinx {
 
 inline constexpr int32_t kCaptureBufferSize = 0x100000;  // 1,048,576 samples
@@ -31,6 +33,8 @@ struct AnalyzerState {
   char timeText[kTimeTextSize] = {};
   // Sample i: bit n is channel n+1 (data line n), 1 = high.
   std::array<uint8_t, kCaptureBufferSize> buffer{};
+  // The time base and extent of what the buffer holds.
+  DisplayedCapture capture;
 };
 
 // The single instance. Lives in static storage for the whole process, so the
