@@ -108,6 +108,17 @@ class ReadPacer : public ReadPacing {
   // The instant that the last read stood for, in clock nanoseconds.
   int64_t LastReadNs() const { return (lastEndTenths_ - lagTenths_ + 9) / 10; }
 
+  // The instant that a read made now would stand for: one read's time after
+  // the last one, or, after a pause that starts the instants afresh, the
+  // clock's present plus one read. Timing a loop of reads with this measures
+  // the time that the reads stand for (the time of the signals they return)
+  // and not how long the thread took over them.
+  int64_t NextReadNs() const {
+    const int64_t now = Clock::NowNs();
+    if (now - lastExitNs_ > kPauseNs) return (now * 10 + kReadTenthsNs + 9) / 10;
+    return (lastEndTenths_ - lagTenths_ + kReadTenthsNs + 9) / 10;
+  }
+
  private:
   // Whether the time since the last read ended was the caller's own rather
   // than a hold-up. `now` is the clock on entry.
