@@ -20,6 +20,7 @@
 #include "acquire/CaptureSamples.h"
 #include "core/AnalyzerState.h"
 #include "files/CaptureFile.h"
+#include "port/PortClock.h"
 #include "port/virtual/SignalGenerator.h"
 
 namespace korvalinx {
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   AnalyzerState& state = analyzerState;
   // The window's start-up: the splash timer calibrates after its pause.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  state.microsPerRead = MeasureMicrosPerRead(state.portBase);
+  state.microsPerRead = MeasureMicrosPerRead(state.portBase, &PortClockNs);  // as the demo
   std::printf("calibration: %.4f us per read\n", state.microsPerRead);
   for (int c = 0; c < captures; ++c) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the GUI between captures

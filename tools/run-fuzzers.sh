@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-30}"
 build=build/fuzz
-targets=(fuzz_event_import fuzz_profile_read)
+targets=(fuzz_event_import fuzz_profile_read fuzz_capture_time_read)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}" >/dev/null

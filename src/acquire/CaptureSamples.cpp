@@ -97,32 +97,32 @@ bool QuietWait(int32_t port, int32_t delay, int32_t divisor, int32_t mask, doubl
 }
 
 // At full read rate, either direction ends it; at most limit + 1
-// comparisons. The read that ends it is not stored. Returns false when a
-// stop was asked.
-bool EdgeWait(int32_t port, int32_t mask, int32_t limit) {
+// comparisons. The read that ends it is not stored.
+TriggerOutcome EdgeWait(int32_t port, int32_t mask, int32_t limit) {
   const int32_t reference = ReadPort(port) & mask;
   int64_t left = static_cast<int64_t>(std::max(limit, 0)) + 1;
   for (;;) {
     const int64_t chunk = std::min(left, kReadsPerCheck);
     left -= chunk;
     for (int64_t k = 0; k < chunk; ++k)
-      if ((ReadPort(port) & mask) != reference) return true;
-    if (left == 0) return true;  // the limit ran out: capture untriggered
-    if (CaptureStopRequested()) return false;
+      if ((ReadPort(port) & mask) != reference) return TriggerOutcome::EdgeSeen;
+    if (left == 0) return TriggerOutcome::WaitedOut;  // capture untriggered
+    if (CaptureStopRequested()) return TriggerOutcome::Stopped;
   }
 }
 
 // One stored read per sample period, then `divisor` discarded reads. Each
 // inner loop is the bare loop; a stop request is looked at between runs of
-// one check's worth of reads, and what was stored before it stays.
-void CaptureLoop(uint8_t* const samples, int32_t n, int32_t port, int32_t divisor) {
+// one check's worth of reads, and what was stored before it stays. Returns
+// the number of samples stored.
+int32_t CaptureLoop(uint8_t* const samples, int32_t n, int32_t port, int32_t divisor) {
   const int64_t readsPerSample = 1 + static_cast<int64_t>(std::max(divisor, 0));
   if (readsPerSample > kReadsPerCheck) {
     for (int32_t i = 0; i < n; ++i) {
       samples[i] = ReadPort(port);
-      if (!DiscardReadsChecked(port, divisor)) return;
+      if (!DiscardReadsChecked(port, divisor)) return i + 1;
     }
-    return;
+    return std::max(n, 0);
   }
   const auto perCheck = static_cast<int32_t>(kReadsPerCheck / readsPerSample);
   int32_t i = 0;
@@ -136,8 +136,9 @@ void CaptureLoop(uint8_t* const samples, int32_t n, int32_t port, int32_t diviso
     } else {
       for (; i < end; ++i) samples[i] = ReadPort(port);
     }
-    if (CaptureStopRequested()) return;
+    if (CaptureStopRequested()) return i;
   }
+  return i;
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ void SetSampleButton(SampleButton* button) {
   sampleButton = button;
 }
 
-void CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count) {
+CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count) {
   AnalyzerState& state = analyzerState;
   const int32_t limit = EdgeWaitLimit(divisor, state.microsPerRead);
   if (sampleButton) {
@@ -165,12 +166,17 @@ void CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count)
   }
   const int32_t port = state.portBase;
 
+  CaptureOutcome outcome{TriggerOutcome::Stopped, 0};
   if (QuietWait(port, delay, divisor, mask, state.microsPerRead)) {
     if (IsWin9x()) DisableInterrupts();
+    outcome.trigger = EdgeWait(port, mask, limit);
     // The count is clamped to the buffer: nothing is ever written past its
     // last sample.
-    if (EdgeWait(port, mask, limit))
-      CaptureLoop(state.buffer.data(), std::min(count, kCaptureBufferSize), port, divisor);
+    if (outcome.trigger != TriggerOutcome::Stopped) {
+      const int32_t n = std::min(count, kCaptureBufferSize);
+      outcome.stored = CaptureLoop(state.buffer.data(), n, port, divisor);
+      if (outcome.stored < n) outcome.trigger = TriggerOutcome::Stopped;
+    }
     if (IsWin9x()) EnableInterrupts();  // asked again, as before the loops
   }
 
@@ -178,6 +184,7 @@ void CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count)
     sampleButton->setCaption("Sample");
     sampleButton->setEnabled(true);
   }
+  return outcome;
 }
 
 }  // namespace korvalinx

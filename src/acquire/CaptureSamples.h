@@ -2,7 +2,18 @@
 #include <chrono>
 #include <cstdint>
 
+#include "core/DisplayedCapture.h"
+
 namespace korvalinx {
+
+// How a capture ended: how its trigger wait ended and how many samples it
+// stored from sample 0 (fewer than asked when it was stopped, none when it
+// was stopped before the trigger).
+struct CaptureOutcome {
+  TriggerOutcome trigger = TriggerOutcome::Unknown;
+  int32_t stored = 0;
+  bool operator==(const CaptureOutcome&) const = default;
+};
 
 // One triggered capture into the capture buffer: a quiet wait until the
 // trigger bit (`mask`) has kept its level for `delay` sample periods, an edge
@@ -11,7 +22,7 @@ namespace korvalinx {
 // buffer's 1,048,576 samples. A stop request (CaptureStop.h) ends any of the
 // three phases within 65,536 reads; the samples stored before it stay, the
 // rest of the buffer is untouched.
-void CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count);
+CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count);
 
 // The quiet wait gives up (and goes on with the edge wait) once it has run
 // this much longer than the quiet period it was asked for would take, so a

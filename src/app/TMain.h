@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "acquire/CaptureSamples.h"
+#include "acquire/CaptureSettings.h"
 #include "acquire/SampleButton.h"
 #include "platform/CheckBox.h"
 #include "platform/ClickableImage.h"
@@ -182,7 +184,7 @@ class TMain : public QMainWindow {
   void buildLayout();
   void bindEvents();
   void redrawAndBlit();  // RedrawView to the current view, separators, blit
-  // The time labels from the current time base: Start and Length, and the
+  // The time labels from the displayed capture's time base: Start and Length, and the
   // marks' three labels once a mouse release has written them.
   void showTimes();
   void showMarkTimes();
@@ -191,6 +193,8 @@ class TMain : public QMainWindow {
   void reportFileFailure(const std::string& message);
   // Reads the four capture fields (storing the divisor) and captures.
   void captureWithFields();
+  // Makes a capture that stored samples the displayed capture.
+  void recordCapture(const CaptureSettings& settings, const CaptureOutcome& outcome);
   std::vector<SettingsElement*> settingsElements();
 
   template <typename T>

@@ -2,7 +2,11 @@
 // calibration behind the splash panel, and the two fields that feed the
 // analyzer state as they are typed.
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <bit>
+#include <chrono>
 
 #include "acquire/Calibration.h"
 #include "acquire/CaptureSamples.h"
@@ -13,6 +17,7 @@
 #include "core/AnalyzerState.h"
 #include "core/Divisor.h"
 #include "core/FormatSampleTime.h"
+#include "files/CaptureTimeText.h"
 #include "platform/InputHold.h"
 #include "platform/MessageBox.h"
 #include "port/PortText.h"
@@ -49,8 +54,33 @@ void TMain::captureWithFields() {
     if (chkContinousSample->isChecked())
       InputHold::defer([this] { chkContinousSample->setChecked(false); });
   };
+  CaptureOutcome outcome;
   RunCapture(this, surface_, endContinuous,
-             [c] { CaptureSamples(c.delay, c.divisor, c.mask, c.count); });
+             [c, &outcome] { outcome = CaptureSamples(c.delay, c.divisor, c.mask, c.count); });
+  recordCapture(c, outcome);
+}
+
+// A capture that stored samples becomes the displayed one, with the time
+// base it was taken with. One stopped before its trigger stored nothing:
+// the buffer still shows the capture before it, with that one's time.
+void TMain::recordCapture(const CaptureSettings& c, const CaptureOutcome& outcome) {
+  if (outcome.stored <= 0) return;
+  AnalyzerState& s = analyzerState;
+  DisplayedCapture& d = s.capture;
+  d = DisplayedCapture{};
+  d.origin = CaptureOrigin::Sampled;
+  SetTimeBase(d, s.microsPerRead, static_cast<uint32_t>(c.divisor));
+  // Samples past the stored ones belong to whatever the buffer held before.
+  d.sampleCount = outcome.stored;
+  d.channel = std::countr_zero(static_cast<uint32_t>(c.mask)) + 1;
+  d.delay = c.delay;
+  d.portBase = s.portBase;
+  d.trigger = outcome.trigger;
+  d.capturedUtc = UtcTimeText(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count());
+  d.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() + " " +
+              lblBuild->text().toStdString();
 }
 
 // Escape ends continuous sampling between two of its captures as well (during
@@ -115,6 +145,8 @@ void TMain::chkContinousSampleClick() {
 void TMain::tmrAuthorTimer() {
   tmrAuthor->setEnabled(false);
   analyzerState.microsPerRead = MeasureMicrosPerRead(analyzerState.portBase, calibrationClock);
+  // The next capture is timed with it; one on screen keeps its own time.
+  FollowFieldsUntilFirstCapture(analyzerState);
   char text[kTimeTextSize];
   txtGranularity->setText(QString::fromLatin1(FormatSampleTime(1, text, kTimeTextSize)));
   pnlAuthor->setVisible(false);

@@ -7,6 +7,7 @@
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
 #include "files/CaptureFile.h"
+#include "files/CaptureTimeFile.h"
 #include "files/EventFile.h"
 #include "files/TransitionReport.h"
 #include "platform/HelpFile.h"
@@ -61,15 +62,38 @@ void TMain::reportFileFailure(const std::string& message) {
 
 void TMain::Save1Click() {
   if (!SaveDialog1->Execute()) return;
-  const FileResult r = SaveCaptureFile(SaveDialog1->fileName, analyzerState.buffer.data());
-  if (!r.ok) reportFileFailure(r.message);
+  const std::string& file = SaveDialog1->fileName;
+  const AnalyzerState& s = analyzerState;
+  FileResult r = SaveCaptureFile(file, s.buffer.data());
+  // The time base goes beside the dump, which stays as other programs read
+  // it; only a saved dump gets one.
+  if (r) r = SaveCaptureTimeFile(file, s.capture, s.buffer.data(), kCaptureBufferSize);
+  if (!r) reportFileFailure(r.message);
 }
 
 void TMain::Load1Click() {
   OpenDialog1->filterIndex = 1;
   if (OpenDialog1->Execute()) {
-    const FileResult r = LoadCaptureFile(OpenDialog1->fileName, analyzerState.buffer.data());
-    if (!r.ok) reportFileFailure(r.message);
+    AnalyzerState& s = analyzerState;
+    const std::string& file = OpenDialog1->fileName;
+    size_t loaded = 0;
+    const FileResult r = LoadCaptureFile(file, s.buffer.data(), &loaded);
+    if (!r) {
+      reportFileFailure(r.message);
+    } else {
+      // The loaded capture's time: the one saved beside it, or, for a file
+      // without one (or with one that cannot be used), that of the present
+      // calibration and Divisor, fixed from now on.
+      const CaptureTimeLoad time = LoadCaptureTimeFile(file, s.buffer.data(), loaded);
+      if (time.kind == CaptureTimeLoad::Kind::Used) {
+        s.capture = time.capture;
+      } else {
+        s.capture = DisplayedCapture{};
+        s.capture.origin = CaptureOrigin::Loaded;
+        SetTimeBase(s.capture, s.microsPerRead, s.divisor);
+      }
+      if (time.kind == CaptureTimeLoad::Kind::Refused) reportFileFailure(time.problem);
+    }
   }
   Repaint();
 }
@@ -83,8 +107,11 @@ void TMain::Import1Click() {
   const EventImportResult r = ImportEventFile(OpenDialog1->fileName, s.buffer.data());
   if (!r.ok) reportFileFailure(r.message);
   if (!r.samplesReplaced) return;
-  // One time unit of an event file is one millisecond.
-  s.microsPerRead = 1000.0;
+  // One time unit of an event file is one millisecond. That is the imported
+  // capture's time only: the next capture is timed by the calibration.
+  s.capture = DisplayedCapture{};
+  s.capture.origin = CaptureOrigin::Imported;
+  SetTimeBase(s.capture, 1000.0, 0);
   Repaint();
 }
 

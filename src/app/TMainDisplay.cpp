@@ -14,8 +14,11 @@
 namespace korvalinx {
 namespace {
 
+// Times on screen are the displayed capture's: the fields only say how the
+// next capture is taken.
 QString TimeLabel(int32_t count, char* buffer) {
-  return QString::fromLatin1(FormatSampleTime(count, buffer, kTimeTextSize));
+  return QString::fromLatin1(
+      FormatCaptureTime(count, buffer, kTimeTextSize, analyzerState.capture));
 }
 
 }  // namespace

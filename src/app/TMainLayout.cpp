@@ -304,7 +304,8 @@ void TMain::bindEvents() {
   pnlForegroundColor->setOnClick([this] { pnlForegroundColorClick(); });
   pnlBackgroundColor->setOnClick([this] { pnlBackgroundColorClick(); });
   imgAuthor->setOnClick([this] { imgAuthorClick(); });
-  // The calibration changes the time base. The paint that uncovers the plot
+  // Before the first capture the calibration changes the time the labels
+  // show (a capture keeps its own). The paint that uncovers the plot
   // when the splash closes rewrites the time labels; a splash already
   // closed by a click uncovers nothing, so the labels follow here as well.
   tmrAuthor->setOnTimer([this] {

@@ -23,6 +23,7 @@
 #include "platform/os/InstanceMarker.h"
 #include "platform/os/InstanceName.h"
 #include "platform/os/ProgramPath.h"
+#include "port/PortClock.h"
 #include "port/permission/DeferredMessages.h"
 #include "port/permission/PortPermission.h"
 
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     options.settingsPath = ChooseSettingsPath(
         programPath,
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());
+    // The calibration times the port with the port's own clock: the wall
+    // clock for a real port, the instants of the reads for the demo's.
+    options.calibrationClock = &PortClockNs;
     TMain* window = CreateMainWindow(std::move(options));
 
     // Which way to the port is in use: once on standard error, after the open

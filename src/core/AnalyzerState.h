@@ -41,4 +41,9 @@ struct AnalyzerState {
 // capture buffer is never allocated per capture.
 extern AnalyzerState analyzerState;
 
+// Until the first capture the buffer has no time of its own: its time base
+// follows the time of one read and the divisor in force. Called whenever
+// either changes; a capture, an import or a load ends it.
+void FollowFieldsUntilFirstCapture(AnalyzerState& state);
+
 }  // namespace korvalinx

@@ -41,3 +41,16 @@ std::string SampleTimeText(int32_t count) {
 }
 
 }  // namespace korvalinx
+
+namespace korvalinx {
+
+char* FormatCaptureTime(int32_t count, char* text, int size, const DisplayedCapture& capture) {
+  return FormatSampleTime(count, text, size, capture.microsPerRead, capture.divisor);
+}
+
+std::string CaptureTimeText(int32_t count) {
+  char text[kTimeTextSize];
+  return FormatCaptureTime(count, text, kTimeTextSize, analyzerState.capture);
+}
+
+}  // namespace korvalinx

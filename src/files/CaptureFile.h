@@ -2,6 +2,7 @@
 // Capture files (*.kvx): a raw dump of the capture buffer, one byte per
 // sample, 1,048,576 bytes, no header.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,7 +18,8 @@ FileResult SaveCaptureFile(const std::string& path, const uint8_t* samples);
 
 // Reads up to 1,048,576 bytes into `samples` from sample 0. A shorter file
 // fills only its length; the rest of the buffer keeps its content. A file that
-// cannot be opened changes nothing.
-FileResult LoadCaptureFile(const std::string& path, uint8_t* samples);
+// cannot be opened changes nothing. `loaded`, when given, receives the number
+// of samples read.
+FileResult LoadCaptureFile(const std::string& path, uint8_t* samples, size_t* loaded = nullptr);
 
 }  // namespace korvalinx

@@ -23,7 +23,9 @@ TEST(Calibration, TimesAMillionReadsOfTheDataRegister) {
     clockCalls = 0;
     clockTicks[0] = 5000000000;
     clockTicks[1] = 5000000000 + c.spanNs;
-    EXPECT_DOUBLE_EQ(MeasureMicrosPerRead(0x278, &FakeClock), c.microsPerRead);
+    // Exactly: the time file writes the shortest text of the double, and a
+    // whole number of nanoseconds should read as "0.6666".
+    EXPECT_EQ(MeasureMicrosPerRead(0x278, &FakeClock), c.microsPerRead);
     EXPECT_EQ(clockCalls, 2);  // before and after the loop only
     EXPECT_EQ(scripted::ReadCount(), 1000000u);
     EXPECT_EQ(scripted::ReadAddresses().front(), 0x278);

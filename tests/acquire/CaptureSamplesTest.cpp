@@ -98,9 +98,11 @@ TEST_F(CaptureTest, EdgeWaitMakesAtMostLimitPlusOneComparisons) {
     scripted::Reset();
     scripted::SetValues({0});
     analyzerState.microsPerRead = c.microsPerRead;
-    CaptureSamples(0, 0, 0x01, 2);
+    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, 2);
     // quiet reference + edge reference + comparisons + two samples
     EXPECT_EQ(scripted::ReadCount(), 1 + 1 + c.comparisons + 2) << c.microsPerRead;
+    // No edge came: the capture ran untriggered, and says so.
+    EXPECT_EQ(outcome, (CaptureOutcome{TriggerOutcome::WaitedOut, 2})) << c.microsPerRead;
   }
 }
 
@@ -113,9 +115,10 @@ TEST_F(CaptureTest, BothEdgeDirectionsEndTheWaitAndOtherChannelsNever) {
       const bool trig = (i >= 4) == rising;
       return static_cast<uint8_t>((trig ? 1 : 0) | ((i & 1) ? 2 : 0));
     });
-    CaptureSamples(2, 0, 0x01, 1);
+    const CaptureOutcome outcome = CaptureSamples(2, 0, 0x01, 1);
     // 0 ref | 1,2 quiet | 3 edge ref | 4 edge | 5 sample
     EXPECT_EQ(scripted::ReadCount(), 6u) << rising;
+    EXPECT_EQ(outcome, (CaptureOutcome{TriggerOutcome::EdgeSeen, 1})) << rising;
   }
 }
 
@@ -124,9 +127,10 @@ TEST_F(CaptureTest, NothingIsStoredForAZeroOrNegativeCount) {
     scripted::Reset();
     scripted::SetValues({0x55});
     analyzerState.microsPerRead = 0.0;
-    CaptureSamples(0, 0, 0x01, count);
+    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, count);
     // quiet reference, edge reference, one comparison; no sample
     EXPECT_EQ(scripted::ReadCount(), 3u);
+    EXPECT_EQ(outcome.stored, 0);
     EXPECT_EQ(analyzerState.buffer[0], 0xAA);
   }
 }
@@ -228,8 +232,9 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
       if (i == kStopAt) RequestCaptureStop();
       return c.value(i);
     });
-    CaptureSamples(c.delay, c.divisor, 0x01, c.count);
+    const CaptureOutcome outcome = CaptureSamples(c.delay, c.divisor, 0x01, c.count);
     ASSERT_GT(scripted::ReadCount(), kStopAt);
+    EXPECT_EQ(outcome.trigger, TriggerOutcome::Stopped);
     EXPECT_LE(scripted::ReadCount() - kStopAt, c.maxReadsAfterStop);
     const std::vector<std::string> after{"caption:Sample", "enabled"};
     EXPECT_EQ(std::vector<std::string>(button.log.end() - 2, button.log.end()), after);
@@ -239,6 +244,7 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
     // first); the rest untouched.
     int32_t stored = 0;
     while (stored < c.count && analyzerState.buffer[stored] != 0xAA) ++stored;
+    EXPECT_EQ(outcome.stored, stored) << "the outcome counts what was stored";
     if (c.count == 10) {
       EXPECT_EQ(stored, 0) << "a stop in a wait stores nothing";
       continue;

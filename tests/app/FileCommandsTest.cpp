@@ -111,13 +111,14 @@ TEST_F(FileCommandsTest, FailuresAreToldWithTheFileName) {
 TEST_F(FileCommandsTest, ImportChangesNothingUntilAFileIsChosenAndOpened) {
   analyzerState.buffer.fill(0x55);
   analyzerState.microsPerRead = 0.5;
+  FollowFieldsUntilFirstCapture(analyzerState);
   window->lblNumSamples->setText("unchanged");
   answerer.fileAnswers = {std::nullopt};
   window->Import1->trigger();  // cancelled at its first use
   EXPECT_EQ(answerer.fileRequests[0].filterIndex, 2);
   EXPECT_EQ(analyzerState.buffer[0], 0x55);
   EXPECT_EQ(analyzerState.buffer[kCaptureBufferSize - 1], 0x55);
-  EXPECT_DOUBLE_EQ(analyzerState.microsPerRead, 0.5);
+  EXPECT_DOUBLE_EQ(analyzerState.capture.microsPerSample, 0.5);
   EXPECT_EQ(window->lblNumSamples->text(), "unchanged");
 
   // A chosen file that cannot be read as one keeps the capture as well.
@@ -126,9 +127,9 @@ TEST_F(FileCommandsTest, ImportChangesNothingUntilAFileIsChosenAndOpened) {
   window->Import1->trigger();
   ASSERT_EQ(answerer.messages.size(), 1u);
   EXPECT_EQ(analyzerState.buffer[0], 0x55);
-  EXPECT_DOUBLE_EQ(analyzerState.microsPerRead, 0.5);
+  EXPECT_DOUBLE_EQ(analyzerState.capture.microsPerSample, 0.5);
 
-  // A chosen file: cleared, read, one millisecond per read, repainted.
+  // A chosen file: cleared, read, one millisecond per sample, repainted.
   // (type 2, channel 0, time 1000) and (type 4, channel 0, time 1005)
   const std::string events = path("events.evt");
   const unsigned char records[] = {2, 0, 0, 0xE8, 0x03, 0, 0, 4, 0, 0, 0xED, 0x03, 0, 0};
@@ -139,8 +140,12 @@ TEST_F(FileCommandsTest, ImportChangesNothingUntilAFileIsChosenAndOpened) {
   EXPECT_EQ(analyzerState.buffer[4], 1);
   EXPECT_EQ(analyzerState.buffer[5], 0);
   EXPECT_EQ(analyzerState.buffer[kCaptureBufferSize - 1], 0);
-  EXPECT_DOUBLE_EQ(analyzerState.microsPerRead, 1000.0);
-  EXPECT_EQ(window->lblNumSamples->text(), "100.00 ms");  // 100 samples at divisor 0
+  EXPECT_DOUBLE_EQ(analyzerState.capture.microsPerSample, 1000.0);
+  EXPECT_EQ(analyzerState.capture.origin, CaptureOrigin::Imported);
+  EXPECT_EQ(analyzerState.capture.sampleCount, kCaptureBufferSize);
+  EXPECT_EQ(window->lblNumSamples->text(), "100.00 ms");
+  // The time of the next capture is still the calibration's.
+  EXPECT_DOUBLE_EQ(analyzerState.microsPerRead, 0.5);
   EXPECT_EQ(answerer.messages.size(), 1u);
 }
 

@@ -1,6 +1,7 @@
-// The time labels follow the time base: after a calibration or an import,
-// Start, Length and (once a release has written them) the marks read the
-// new base.
+// The time labels follow the displayed capture's time base: before any
+// capture that of the calibration and Divisor, after an import one
+// millisecond per sample; Start, Length and (once a release has written
+// them) the marks are written again after every change.
 
 #include <QTest>
 
@@ -38,12 +39,13 @@ TEST_F(TimeBaseLabelsTest, ATickBetweenTheSplashClosingAndItsPaintStillLeavesThe
   EXPECT_EQ(w->lblFirst->text(), Time(0));
 }
 
-TEST_F(TimeBaseLabelsTest, MarksFollowTheBaseOnceAReleaseHasWrittenThem) {
+TEST_F(TimeBaseLabelsTest, MarksShowTheDisplayedCapturesTimeOnceAReleaseHasWrittenThem) {
   calibrationClock = &SlowCalibrationClock;
   TMain* w = open();
   QWidget* surface = w->centralWidget();
-  // Until a release has set them, the three labels keep "0". An import sets
-  // one millisecond per read once a file is chosen (an empty one will do).
+  // Until a release has set them, the three labels keep "0". An import makes
+  // the displayed capture one of one millisecond per sample once a file is
+  // chosen (an empty one will do).
   const std::string events = path("empty.evt");
   WriteWholeFile(events, "");
   answerer.fileAnswers.push_back(events);
@@ -51,7 +53,6 @@ TEST_F(TimeBaseLabelsTest, MarksFollowTheBaseOnceAReleaseHasWrittenThem) {
   EXPECT_EQ(w->lblMark1->text(), "0");
   EXPECT_EQ(w->lblDelta->text(), "0");
 
-  analyzerState.microsPerRead = 0.6666;
   const int x = 60 + (w->outerWidth() - 81) / 2;
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(x, 200));
   QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(x + 100, 200));
@@ -59,35 +60,30 @@ TEST_F(TimeBaseLabelsTest, MarksFollowTheBaseOnceAReleaseHasWrittenThem) {
   ASSERT_LT(m1, m2);
   const auto expectMarks = [&](const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_EQ(w->lblMark1->text(), Time(m1));
-    EXPECT_EQ(w->lblMark2->text(), Time(m2));
-    EXPECT_EQ(w->lblDelta->text(), Time(m2 - m1));
+    EXPECT_EQ(w->lblMark1->text(), QString::fromStdString(CaptureTimeText(m1)));
+    EXPECT_EQ(w->lblMark2->text(), QString::fromStdString(CaptureTimeText(m2)));
+    EXPECT_EQ(w->lblDelta->text(), QString::fromStdString(CaptureTimeText(m2 - m1)));
   };
-  const QString before = w->lblDelta->text();
-
-  // An import: one millisecond per sample.
-  answerer.fileAnswers.push_back(events);
-  w->Import1->trigger();
-  QCoreApplication::processEvents();
-  ASSERT_DOUBLE_EQ(analyzerState.microsPerRead, 1000.0);
-  EXPECT_NE(w->lblDelta->text(), before);
+  char text[kTimeTextSize];
+  EXPECT_EQ(w->lblDelta->text(), FormatSampleTime(m2 - m1, text, kTimeTextSize, 1000.0, 0));
   expectMarks("after an import");
 
   // A calibration behind the splash, and one whose splash was already
-  // closed by a click: nothing uncovers the plot then.
+  // closed by a click: the imported capture keeps its time, and the labels
+  // are written again all the same.
+  w->lblDelta->setText("stale");
   w->About1->trigger();
   w->tmrAuthor->fire();
   QCoreApplication::processEvents();
   ASSERT_DOUBLE_EQ(analyzerState.microsPerRead, 1.5);
   expectMarks("after a calibration");
-  analyzerState.microsPerRead = 0.6666;
+  w->lblDelta->setText("stale");
   w->About1->trigger();
   QTest::mouseClick(w->imgAuthor, Qt::LeftButton);
   w->tmrAuthor->fire();
   QCoreApplication::processEvents();
-  ASSERT_DOUBLE_EQ(analyzerState.microsPerRead, 1.5);
   expectMarks("after a calibration behind a closed splash");
-  EXPECT_EQ(w->lblNumSamples->text(), "150.00 us");
+  EXPECT_EQ(w->lblNumSamples->text(), "100.00 ms");
 }
 
 }  // namespace

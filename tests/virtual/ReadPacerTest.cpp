@@ -153,6 +153,25 @@ TEST_F(ReadPacerTest, HoldUpsInsideALoopLeaveNoGap) {
   }
 }
 
+// A busy machine may keep a runnable thread from its reads for longer than
+// the pause that starts the instants afresh: that is still a hold-up inside
+// the loop, and cuts no gap into the signals.
+TEST_F(ReadPacerTest, ALongPreemptionInsideALoopIsNoPause) {
+  for (const bool inRead : {false, true}) {
+    SCOPED_TRACE(inRead ? "in a read" : "between reads");
+    FakeClock::Reset();
+    pacer = Pacer();
+    std::vector<int64_t> instants = Read(1'000);
+    if (inRead) {
+      HoldUpInNextRead(Away::Preempted, 6 * Pacer::kPauseNs);
+    } else {
+      FakeClock::HoldUp(Away::Preempted, 6 * Pacer::kPauseNs);
+    }
+    Read(1'000, instants);
+    ExpectEvenlySpaced(instants, 0, instants.size());
+  }
+}
+
 // Between two loops the caller did something of its own: the next loop owes
 // nothing, so it never runs faster than nominal (a capture never runs ahead,
 // a calibration never measures a read shorter than it is), even when the
@@ -256,6 +275,48 @@ TEST_F(ReadPacerTest, ACalibrationMeasuresTheNominalRead) {
     const double microsPerRead = static_cast<double>(t1 - t0) / kReads / 1000.0;
     EXPECT_GE(microsPerRead, 0.6666);
     EXPECT_LT(microsPerRead, 0.66661);
+  }
+}
+
+// Timed by the instants its reads stand for (the demo's calibration clock),
+// a loop of reads measures exactly the nominal read also where the wall
+// clock cannot: a loop slowed by hold-ups that are not paid back (a block, a
+// long fault charged to the thread) and a loop that starts after a pause.
+TEST_F(ReadPacerTest, TimedByItsInstantsALoopTakesItsNominalTimeWhateverHoldsItUp) {
+  struct Case {
+    const char* name;
+    Away before;
+    int64_t beforeNs;
+    Away inside;
+    int64_t insideNs;
+  };
+  for (const Case c : {
+           Case{"a block inside, after a pause", Away::Slept, 100'000'000, Away::Slept, 400'000},
+           Case{"a long fault inside, after own work", Away::OwnWork, 2 * Pacer::kOwnWorkNs,
+                Away::Interrupt, 4'000'000},
+           Case{"preemptions inside, right after reads", Away::Preempted, 0, Away::Preempted,
+                3'000'000},
+       }) {
+    SCOPED_TRACE(c.name);
+    FakeClock::Reset();
+    pacer = Pacer();
+    (void)Read(100);
+    FakeClock::HoldUp(c.before, c.beforeNs);
+    constexpr int kReads = 100'000;
+    const int64_t wall0 = FakeClock::NowNs();
+    const int64_t t0 = pacer.NextReadNs();
+    std::vector<int64_t> instants;
+    for (int i = 0; i < kReads; ++i) {
+      if (i % 10'000 == 5'000) FakeClock::HoldUp(c.inside, c.insideNs);
+      instants.push_back(pacer.Read([](int64_t t) { return t; }));
+    }
+    const int64_t t1 = pacer.NextReadNs();
+    EXPECT_NEAR(static_cast<double>(instants.front() - t0), 0.0, 100.0);
+    EXPECT_NEAR(static_cast<double>(t1 - t0), kReads * kReadNs, 100.0);
+    // The wall clock counts what the instants leave out, where a hold-up
+    // is not paid back.
+    if (c.inside != Away::Preempted)
+      EXPECT_GE(FakeClock::NowNs() - wall0, kReads * kReadNs + 10 * c.insideNs);
   }
 }
 

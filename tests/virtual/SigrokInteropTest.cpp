@@ -21,6 +21,7 @@
 #include "acquire/CaptureSamples.h"
 #include "core/AnalyzerState.h"
 #include "files/CaptureFile.h"
+#include "port/PortClock.h"
 #include "port/virtual/SignalGenerator.h"
 
 namespace korvalinx::demo {
@@ -50,7 +51,7 @@ class SigrokInterop : public ::testing::Test {
     sigrok = FindOnPath("sigrok-cli");
     if (sigrok.empty()) return;
     AnalyzerState& state = analyzerState;
-    calibrated = MeasureMicrosPerRead(state.portBase);
+    calibrated = MeasureMicrosPerRead(state.portBase, &PortClockNs);  // as korvalinx-demo does
     state.microsPerRead = calibrated;
     CaptureSamples(kDelay, 0, kTriggerMask, kCaptureBufferSize);
     capture =
@@ -92,8 +93,9 @@ class SigrokInterop : public ::testing::Test {
   static inline double calibrated = 0;
 };
 
-TEST_F(SigrokInterop, CalibrationMeasuresNoReadShorterThanARealOne) {
-  EXPECT_GE(calibrated, 0.6666);
+TEST_F(SigrokInterop, CalibrationMeasuresTheTimeOfTheVirtualRead) {
+  // Timed by the instants its reads stand for, however busy the machine.
+  EXPECT_NEAR(calibrated, 0.6666, 0.6666e-4);
 }
 
 TEST_F(SigrokInterop, EveryHalfPeriodOfThe10kHzLineHasItsLength) {

@@ -6,6 +6,7 @@
 
 #include "core/AnalyzerState.h"
 #include "port/Port.h"
+#include "port/PortClock.h"
 #include "port/virtual/ReadPacer.h"
 #include "port/virtual/SignalGenerator.h"
 #include "port/virtual/VirtualPort.h"
@@ -110,6 +111,25 @@ TEST_F(VirtualPortTest, ReadsOnAnotherThreadStartAfreshAndStayEvenlySpaced) {
   EXPECT_GE(elapsedNs, 10'000 * 666.6);
   for (size_t k = 1; k < instants.size(); ++k) {
     ASSERT_NEAR(instants[k] - instants[0], k * 666.6, 1.0) << "read " << k;
+  }
+}
+
+// The demo's calibration clock: reads timed with it take exactly their
+// nominal time, after a pause as well as in a run of reads, and however long
+// the thread is kept from them (here by sleeping, which the wall clock would
+// count and a busy machine does the same way).
+TEST_F(VirtualPortTest, ThePortClockTimesReadsByTheInstantsTheyStandFor) {
+  std::this_thread::sleep_for(60ms);  // longer than any hold-up: a fresh start
+  constexpr int kReads = 100'000;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "after a pause" : "right after other reads");
+    const int64_t t0 = PortClockNs();
+    for (int i = 0; i < kReads; ++i) {
+      (void)ReadPort(analyzerState.portBase);
+      if (i == kReads / 2) std::this_thread::sleep_for(10ms);
+    }
+    const int64_t t1 = PortClockNs();
+    EXPECT_NEAR(static_cast<double>(t1 - t0), kReads * 666.6, run == 0 ? 5'000.0 : 2.0);
   }
 }
 

@@ -34,9 +34,15 @@
 // system's own. So the instant that a read stands for does not hang on that
 // judgement: it is the schedule less the time that was not paid back, and
 // every read stands for one read's time after the one before, unless the
-// reads pause for more than kPauseNs, far longer than a busy machine holds up
-// a runnable thread. After such a pause the instants are the clock again. A misjudged hold-up
-// therefore never cuts a gap into the signals; it only makes a loop that much slower than nominal.
+// reads pause for more than kPauseNs. After such a pause the instants are the
+// clock again. A misjudged hold-up therefore never cuts a gap into the
+// signals; it only makes a loop that much slower than nominal. A busy machine
+// does hold a runnable thread up for longer than kPauseNs now and then (with
+// two loaded cores, hundreds of milliseconds were seen), so a time away that
+// long starts the instants afresh only when it was the caller's own, or
+// longer than kMaxDebtNs (the machine stopped); otherwise it is a hold-up
+// like any other, and a loop timed by its instants (the demo's calibration)
+// still measures one read's time per read.
 // (The one misjudgement the other way is the caller's own work of less than
 // kOwnWorkNs with neither a block nor another thread between two loops: the
 // next loop then starts up to that much in debt.) A debt of more than
@@ -80,12 +86,14 @@ class ReadPacer : public ReadPacing {
     const int64_t entryNs = Clock::NowNs();
     int64_t now = entryNs;
     const int64_t away = now - lastExitNs_;
-    if (away > kPauseNs) {
-      Mark(now);
-      lastEndTenths_ = now * 10;  // a fresh schedule, and the instants are the clock's
-      lagTenths_ = 0;
-    } else if (away > kLoopGraceNs && WasCallersOwnTime(now)) {
-      MoveTo(now);
+    if (away > kLoopGraceNs) {
+      const bool own = WasCallersOwnTime(now);
+      if (away > kPauseNs && (own || away > kMaxDebtNs)) {
+        lastEndTenths_ = now * 10;  // a fresh schedule, and the instants are the clock's
+        lagTenths_ = 0;
+      } else if (own) {
+        MoveTo(now);
+      }
     }
     if (now - lastEndTenths_ / 10 > kMaxDebtNs) MoveTo(now);
     lastEndTenths_ += kReadTenthsNs;
@@ -107,6 +115,17 @@ class ReadPacer : public ReadPacing {
 
   // The instant that the last read stood for, in clock nanoseconds.
   int64_t LastReadNs() const { return (lastEndTenths_ - lagTenths_ + 9) / 10; }
+
+  // The instant that a read made now would stand for: one read's time after
+  // the last one, or, after a pause that starts the instants afresh, the
+  // clock's present plus one read. Timing a loop of reads with this measures
+  // the time that the reads stand for (the time of the signals they return)
+  // and not how long the thread took over them.
+  int64_t NextReadNs() const {
+    const int64_t now = Clock::NowNs();
+    if (now - lastExitNs_ > kPauseNs) return (now * 10 + kReadTenthsNs + 9) / 10;
+    return (lastEndTenths_ - lagTenths_ + kReadTenthsNs + 9) / 10;
+  }
 
  private:
   // Whether the time since the last read ended was the caller's own rather

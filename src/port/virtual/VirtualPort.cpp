@@ -15,6 +15,7 @@
 
 #include "core/AnalyzerState.h"
 #include "port/Port.h"
+#include "port/PortClock.h"
 #include "port/virtual/ReadPacer.h"
 #include "port/virtual/SignalGenerator.h"
 
@@ -71,6 +72,12 @@ uint8_t ReadPort(int32_t port) {
 
 void WritePort(int32_t port, uint8_t value) {
   registers[static_cast<uint16_t>(port)] = value;
+}
+
+// The demo's reads are its clock: a calibration timed with it measures the
+// time its reads stand for, however the machine held the thread up.
+int64_t PortClockNs() {
+  return pacer.NextReadNs();
 }
 
 int64_t demo::LastReadSignalNs() {
