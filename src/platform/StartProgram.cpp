@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "platform/InputHold.h"
 #include "platform/os/ChildPortAccess.h"
 
 namespace korvalinx {
@@ -19,9 +20,12 @@ void StartProgram(const QString& program, const QStringList& arguments,
 #if defined(Q_OS_UNIX)
   process->setChildProcessModifier([] { GiveUpPortAccessInChild(); });
 #endif
-  // Runs once: a process that fails to start never finishes.
+  // Runs once: a process that fails to start never finishes. A report that
+  // comes while a capture holds the input waits for its end with the input,
+  // as a box that cannot be answered before then would hold the capture's
+  // own handler.
   auto over = [process, failed, ended](bool failure) {
-    if (failure && failed) failed();
+    if (failure && failed) InputHold::defer(failed);
     if (ended) ended();
     process->deleteLater();
   };

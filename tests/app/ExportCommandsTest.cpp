@@ -14,6 +14,7 @@
 #include "app/WindowFixture.h"
 #include "files/SigrokSessionFile.h"
 #include "files/VcdFile.h"
+#include "platform/InputHold.h"
 
 namespace korvalinx {
 namespace {
@@ -237,6 +238,21 @@ TEST_F(PulseViewTest, APulseViewThatFailsIsReported) {
   ASSERT_EQ(answerer.messages.size(), 1u);
   EXPECT_TRUE(Holds(answerer.messages[0].text, path("bin/pulseview"))) << answerer.messages[0].text;
   EXPECT_TRUE(QTest::qWaitFor([&] { return TempIsEmpty(); }, 10000));
+}
+
+TEST_F(PulseViewTest, AFailureWhileACaptureHoldsTheInputIsToldAfterIt) {
+  FakePulseView("exit 3");
+  answerer.messageAnswers = {MessageResult::Ok};
+  {
+    window->OpenInPulseView1->trigger();
+    InputHold hold({window, {}, {}});
+    // PulseView is over (its folder is gone) while the capture runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TempIsEmpty(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_TRUE(answerer.messages.empty()) << "a box the user cannot answer yet";
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.messages.empty(); }, 10000));
+  EXPECT_EQ(answerer.messages.size(), 1u);
 }
 
 TEST_F(PulseViewTest, WithoutPulseViewSaysHowToGetItAndWritesNothing) {
