@@ -37,5 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Help opens the text with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# File, Open in PulseView starts it; exports are read by both.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pulseview, sigrok-cli")
 
 include(CPack)

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcap-dev libcap2-bin
+  libzip-dev pkg-config
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
   mingw-w64

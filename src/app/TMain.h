@@ -110,6 +110,8 @@ class TMain : public QMainWindow {
   QAction* Load1;
   QAction* Import1;
   QAction* Save1;
+  QAction* Export1;
+  QAction* OpenInPulseView1;
   QAction* Exit1;
   QAction* Settings1;
   QMenu* Help1;
@@ -117,6 +119,7 @@ class TMain : public QMainWindow {
   QAction* Help2;
   std::unique_ptr<FileDialog> OpenDialog1;
   std::unique_ptr<FileDialog> SaveDialog1;
+  std::unique_ptr<FileDialog> ExportDialog1;
   std::unique_ptr<ColorDialog> ColorDialog1;
   Timer* tmrContinousSample;
 
@@ -154,6 +157,8 @@ class TMain : public QMainWindow {
   void Load1Click();
   void Import1Click();
   void Save1Click();
+  void Export1Click();
+  void OpenInPulseView1Click();
   void Exit1Click();
   void Settings1Click();
   void About1Click();

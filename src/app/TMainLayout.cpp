@@ -239,6 +239,8 @@ void TMain::buildLayout() {
   Load1 = File1->addAction("Load");
   Import1 = File1->addAction("Import");
   Save1 = File1->addAction("Save");
+  Export1 = File1->addAction(QString::fromUtf8("Export\u2026"));
+  OpenInPulseView1 = File1->addAction("Open in PulseView");
   Exit1 = File1->addAction("Exit");
   Settings1 = MainMenu1->addAction("Settings");
   Help1 = MainMenu1->addMenu("Help");
@@ -246,9 +248,10 @@ void TMain::buildLayout() {
   About1 = Help1->addAction("About");
   Help2 = Help1->addAction("Help");
   const std::pair<const char*, QObject*> items[] = {
-      {"File1", File1}, {"Load1", Load1},   {"Import1", Import1},
-      {"Save1", Save1}, {"Exit1", Exit1},   {"Settings1", Settings1},
-      {"Help1", Help1}, {"About1", About1}, {"Help2", Help2}};
+      {"File1", File1},   {"Load1", Load1},         {"Import1", Import1},
+      {"Save1", Save1},   {"Export1", Export1},     {"OpenInPulseView1", OpenInPulseView1},
+      {"Exit1", Exit1},   {"Settings1", Settings1}, {"Help1", Help1},
+      {"About1", About1}, {"Help2", Help2}};
   for (const auto& [name, object] : items) {
     object->setObjectName(name);
     components_.push_back({name, object});
@@ -262,6 +265,10 @@ void TMain::buildLayout() {
   SaveDialog1->defaultExt = "*.kvx";
   SaveDialog1->filter = "Korvalinx files|*.kvx";
   components_.push_back({"SaveDialog1", nullptr});
+  ExportDialog1 = std::make_unique<FileDialog>(FileDialogKind::Save, this);
+  ExportDialog1->defaultExt = "*.sr";
+  ExportDialog1->filter = "sigrok session files|*.sr|VCD files|*.vcd";
+  components_.push_back({"ExportDialog1", nullptr});
   ColorDialog1 = std::make_unique<ColorDialog>(this);
   components_.push_back({"ColorDialog1", nullptr});
 
@@ -316,6 +323,8 @@ void TMain::bindEvents() {
   connect(Load1, &QAction::triggered, this, &TMain::Load1Click);
   connect(Import1, &QAction::triggered, this, &TMain::Import1Click);
   connect(Save1, &QAction::triggered, this, &TMain::Save1Click);
+  connect(Export1, &QAction::triggered, this, &TMain::Export1Click);
+  connect(OpenInPulseView1, &QAction::triggered, this, &TMain::OpenInPulseView1Click);
   connect(Exit1, &QAction::triggered, this, &TMain::Exit1Click);
   connect(Settings1, &QAction::triggered, this, &TMain::Settings1Click);
   connect(About1, &QAction::triggered, this, &TMain::About1Click);

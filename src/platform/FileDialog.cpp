@@ -17,6 +17,14 @@ QStringList QtFilters(const std::string& filter) {
   return filters;
 }
 
+// The extension of a filter entry that names one, "VCD files (*.vcd)" -> "vcd".
+QString FilterSuffix(const QString& filter) {
+  const qsizetype open = filter.lastIndexOf("(*.");
+  if (open < 0 || !filter.endsWith(')')) return {};
+  const QString suffix = filter.mid(open + 3, filter.size() - open - 4);
+  return suffix.contains(' ') || suffix.contains('*') ? QString() : suffix;
+}
+
 }  // namespace
 
 void FileDialog::prepare(QFileDialog& dialog) const {
@@ -32,6 +40,17 @@ void FileDialog::prepare(QFileDialog& dialog) const {
   QString suffix = QString::fromStdString(defaultExt);
   while (suffix.startsWith('*') || suffix.startsWith('.')) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
+  // A save dialog with several file types adds the extension of the type
+  // chosen to a name typed without one, so that the name says what is
+  // written.
+  if (save && filters.size() > 1) {
+    if (const QString chosen = FilterSuffix(dialog.selectedNameFilter()); !chosen.isEmpty())
+      dialog.setDefaultSuffix(chosen);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+      if (const QString chosen = FilterSuffix(f); !chosen.isEmpty())
+        dialog.setDefaultSuffix(chosen);
+    });
+  }
   dialog.setDirectory(QDir::current());
   if (!fileName.empty()) dialog.selectFile(QString::fromStdString(fileName));
 }

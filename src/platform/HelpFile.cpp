@@ -3,11 +3,10 @@
 #include <sys/stat.h>
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QUrl>
 
 #include "platform/ModalAnswerer.h"
-#include "platform/os/ChildPortAccess.h"
+#include "platform/StartProgram.h"
 
 namespace korvalinx {
 
@@ -37,28 +36,7 @@ std::string HelpCannotOpenMessage(const std::string& path) {
 }
 
 void OpenWith(const QString& opener, const std::string& path, std::function<void()> cannotOpen) {
-  // No parent and no deletion at exit: destroying a running QProcess kills
-  // it, and with it an editor that the opener waits for.
-  auto* process = new QProcess;
-  process->setProgram(opener);
-  process->setArguments({QString::fromStdString(path)});
-  process->setStandardInputFile(QProcess::nullDevice());
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
-#if defined(Q_OS_UNIX)
-  process->setChildProcessModifier([] { GiveUpPortAccessInChild(); });
-#endif
-  QObject::connect(process, &QProcess::errorOccurred, process,
-                   [process, cannotOpen](QProcess::ProcessError error) {
-                     if (error != QProcess::FailedToStart) return;  // finished() follows
-                     cannotOpen();
-                     process->deleteLater();
-                   });
-  QObject::connect(process, &QProcess::finished, process,
-                   [process, cannotOpen](int exitCode, QProcess::ExitStatus status) {
-                     if (status != QProcess::NormalExit || exitCode != 0) cannotOpen();
-                     process->deleteLater();
-                   });
-  process->start();
+  StartProgram(opener, {QString::fromStdString(path)}, std::move(cannotOpen));
 }
 
 void OpenInTextEditor(const std::string& path, std::function<void()> cannotOpen) {

@@ -102,20 +102,20 @@ class OpenWithTest : public ::testing::Test {
 
 TEST_F(OpenWithTest, AnOpenerThatFailsOrCannotStartIsReported) {
   OpenWith(opener("exit 4"), "/some/help.txt", [this] { ++cannotOpen; });
-  QTRY_COMPARE_WITH_TIMEOUT(cannotOpen, 1, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cannotOpen == 1; }, 10000));
   EXPECT_EQ(ReadWholeFile(args()), "/some/help.txt|");
 
   OpenWith(opener("kill -KILL $$"), "/some/help.txt", [this] { ++cannotOpen; });
-  QTRY_COMPARE_WITH_TIMEOUT(cannotOpen, 2, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cannotOpen == 2; }, 10000));
 
   OpenWith(folder.filePath("no-such-opener"), "/some/help.txt", [this] { ++cannotOpen; });
-  QTRY_COMPARE_WITH_TIMEOUT(cannotOpen, 3, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cannotOpen == 3; }, 10000));
 }
 
 TEST_F(OpenWithTest, AnOpenerThatSucceedsIsNotReported) {
   const std::string done = folder.filePath("done").toStdString();
   OpenWith(opener("touch '" + done + "'"), "/a b/help.txt", [this] { ++cannotOpen; });
-  QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(done), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(done); }, 10000));
   QTest::qWait(300);  // time for its end to be handled
   EXPECT_EQ(cannotOpen, 0);
   EXPECT_EQ(ReadWholeFile(args()), "/a b/help.txt|");

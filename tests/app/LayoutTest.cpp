@@ -143,6 +143,8 @@ TEST_F(LayoutTest, ComponentOrderStartStateAndMenu) {
                                           "Load1",
                                           "Import1",
                                           "Save1",
+                                          "Export1",
+                                          "OpenInPulseView1",
                                           "Exit1",
                                           "Settings1",
                                           "Help1",
@@ -150,6 +152,7 @@ TEST_F(LayoutTest, ComponentOrderStartStateAndMenu) {
                                           "Help2",
                                           "OpenDialog1",
                                           "SaveDialog1",
+                                          "ExportDialog1",
                                           "ColorDialog1",
                                           "tmrContinousSample"};
   EXPECT_EQ(names, expected);
@@ -171,15 +174,16 @@ TEST_F(LayoutTest, ComponentOrderStartStateAndMenu) {
   EXPECT_EQ(w->SaveDialog1->filter, "Korvalinx files|*.kvx");
   EXPECT_EQ(w->OpenDialog1->defaultExt, "*.kvx");
 
-  // The menu bar: File (Load, Import, Save, Exit), Settings, Help (About,
-  // Help); no accelerators and no shortcuts.
+  // The menu bar: File (Load, Import, Save, Export, Open in PulseView, Exit),
+  // Settings, Help (About, Help); no accelerators and no shortcuts.
   QStringList bar;
   for (QAction* a : w->MainMenu1->actions()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"File", "Settings", "Help"}));
   QStringList file, help;
   for (QAction* a : w->File1->actions()) file << a->text();
   for (QAction* a : w->Help1->actions()) help << a->text();
-  EXPECT_EQ(file, QStringList({"Load", "Import", "Save", "Exit"}));
+  EXPECT_EQ(file, QStringList({"Load", "Import", "Save", QString::fromUtf8("Export\u2026"),
+                               "Open in PulseView", "Exit"}));
   EXPECT_EQ(help, QStringList({"About", "Help"}));
   for (QAction* a : w->findChildren<QAction*>()) {
     EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();

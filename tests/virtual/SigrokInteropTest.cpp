@@ -1,16 +1,19 @@
 // A capture through the demo's virtual port, taken as the window takes one
 // (calibration, then CaptureSamples of the whole buffer on trigger channel 2
 // with the default pre-trigger delay and divisor), saved as a capture file
-// and decoded by sigrok-cli: its UART and SPI decoders must read exactly what
-// the generator sends. Every read stands for its own instant whatever the
-// scheduler does, so a single gap in the schedule shows as a broken text.
-// Skipped only when sigrok-cli is not installed.
+// and exported as a sigrok session and a VCD file, and decoded by sigrok-cli:
+// its UART and SPI decoders must read exactly what the generator sends, from
+// the raw dump given the rate by hand and from the exports without it. Every
+// read stands for its own instant whatever the scheduler does, so a single
+// gap in the schedule shows as a broken text. Skipped only when sigrok-cli is
+// not installed.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,8 @@
 #include "acquire/CaptureSamples.h"
 #include "core/AnalyzerState.h"
 #include "files/CaptureFile.h"
+#include "files/SigrokSessionFile.h"
+#include "files/VcdFile.h"
 #include "port/PortClock.h"
 #include "port/virtual/SignalGenerator.h"
 
@@ -32,7 +37,6 @@ namespace fs = std::filesystem;
 constexpr int64_t kSampleRate = 1'500'000;  // one sample every 0.6666 us, as docs/demo.md
 constexpr int32_t kDelay = 1000;            // the window's default pre-trigger delay
 constexpr int32_t kTriggerMask = 1 << kUartBit;
-
 std::string FindOnPath(std::string_view program) {
   const char* path = std::getenv("PATH");
   std::string_view rest = path ? path : "";
@@ -57,22 +61,37 @@ class SigrokInterop : public ::testing::Test {
     capture =
         fs::path(::testing::TempDir()) / ("korvalinx-demo-" + std::to_string(::getpid()) + ".kvx");
     saved = SaveCaptureFile(capture.string(), state.buffer.data());
+    session = fs::path(capture).replace_extension(".sr");
+    vcd = fs::path(capture).replace_extension(".vcd");
+    const ChannelNames names = AnalyzerChannelNames();
+    // Exported with the time base the capture was taken with, as File,
+    // Export does: the demo's calibration at divisor 0.
+    sessionSaved = WriteSigrokSessionFile(session.string(), state.buffer.data(), kCaptureBufferSize,
+                                          calibrated, names);
+    vcdSaved =
+        WriteVcdFile(vcd.string(), state.buffer.data(), kCaptureBufferSize, calibrated, names);
   }
   static void TearDownTestSuite() {
-    if (!capture.empty()) fs::remove(capture);
+    for (const fs::path& file : {capture, session, vcd})
+      if (!file.empty()) fs::remove(file);
   }
   void SetUp() override {
     if (sigrok.empty()) GTEST_SKIP() << "sigrok-cli is not installed";
     ASSERT_TRUE(saved.ok) << saved.message;
+    ASSERT_TRUE(sessionSaved.ok) << sessionSaved.message;
+    ASSERT_TRUE(vcdSaved.ok) << vcdSaved.message;
   }
 
   // The bytes that a decoder writes for the capture file (sigrok names the
   // channels of a binary input 0 to 7: channel n of the analyser is n-1).
   static std::string Decode(const std::string& decoder, const std::string& binaryClass) {
-    const std::string command =
-        "'" + sigrok + "' -i '" + capture.string() +
-        "' -I binary:numchannels=8:samplerate=" + std::to_string(kSampleRate) + " -P " + decoder +
-        " -B " + binaryClass;
+    return Run("-i '" + capture.string() + "' -I binary:numchannels=8:samplerate=" +
+               std::to_string(kSampleRate) + " -P " + decoder + " -B " + binaryClass);
+  }
+
+  // What sigrok-cli writes for `arguments`.
+  static std::string Run(const std::string& arguments) {
+    const std::string command = "'" + sigrok + "' " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
       ADD_FAILURE() << "cannot run " << command;
@@ -90,6 +109,10 @@ class SigrokInterop : public ::testing::Test {
   static inline std::string sigrok;
   static inline fs::path capture;
   static inline FileResult saved;
+  static inline fs::path session;
+  static inline fs::path vcd;
+  static inline FileResult sessionSaved;
+  static inline FileResult vcdSaved;
   static inline double calibrated = 0;
 };
 
@@ -117,8 +140,8 @@ TEST_F(SigrokInterop, EveryHalfPeriodOfThe10kHzLineHasItsLength) {
   EXPECT_GE(halfPeriods, 13'970);
 }
 
-TEST_F(SigrokInterop, UartDecoderReadsEveryTextOnChannel2) {
-  const std::string bytes = Decode("uart:rx=1:baudrate=115200", "uart=rx");
+// The decoded bytes of the UART line hold every text of the capture.
+void ExpectEveryUartText(const std::string& bytes) {
   const std::string_view text = kUartText;
   // The capture starts inside the start bit of a text, which the decoder
   // cannot see fall, so it may read that first text wrongly; after it, whole
@@ -134,6 +157,32 @@ TEST_F(SigrokInterop, UartDecoderReadsEveryTextOnChannel2) {
   EXPECT_TRUE(text.starts_with(bytes.substr(at))) << bytes.substr(at);
   // One text per 10 ms cycle: the 0.699 s of a capture hold 69 whole ones.
   EXPECT_GE(texts, 69);
+}
+
+TEST_F(SigrokInterop, UartDecoderReadsEveryTextOnChannel2) {
+  ExpectEveryUartText(Decode("uart:rx=1:baudrate=115200", "uart=rx"));
+}
+
+// The exports carry the rate: sigrok-cli is given none, and finds channel 2
+// by the name the export gave it.
+TEST_F(SigrokInterop, UartDecoderReadsEveryTextFromBothExportsWithoutBeingGivenARate) {
+  for (const fs::path& file : {session, vcd}) {
+    SCOPED_TRACE(file.string());
+    ExpectEveryUartText(
+        Run("-i '" + file.string() + "' -P uart:rx=Ch2:baudrate=115200 -B uart=rx"));
+  }
+}
+
+TEST_F(SigrokInterop, TheSessionOpensWithItsRateChannelNamesAndSamples) {
+  const std::string shown = Run("-i '" + session.string() + "' --show");
+  const auto rate = std::llround(1e6 / calibrated);  // 1500150 for 0.6666 us
+  EXPECT_NE(shown.find("Samplerate: " + std::to_string(rate) + "\n"), std::string::npos) << shown;
+  std::string channels = "Channels: 8\n";
+  for (const std::string& name : AnalyzerChannelNames()) channels += "- " + name + ": logic\n";
+  EXPECT_NE(shown.find(channels), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Logic sample count: " + std::to_string(kCaptureBufferSize) + "\n"),
+            std::string::npos)
+      << shown;
 }
 
 TEST_F(SigrokInterop, SpiDecoderReadsEveryTransferOnChannels3To5) {
