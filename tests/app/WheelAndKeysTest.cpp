@@ -108,12 +108,14 @@ TEST_F(WheelAndKeysTest, FineWheelsAddUpAndTheViewStaysInTheScrollBarsRange) {
   // Out at the start: the sample under the pointer would need a first
   // sample before 0; the view starts at 0 instead.
   EXPECT_EQ(w->scrlDisplay->position(), 0);
-  // Out at the end of the buffer, from the right edge of the plot: the
-  // first sample goes no further than the scroll bar's maximum.
-  w->scrlDisplay->setPosition(0x100000);
-  turn(w, {W - 25, 150}, {0, 120});
-  EXPECT_LE(w->scrlDisplay->position(), 0x100000);
-  EXPECT_EQ(w->lblFirst->text(), Time(w->scrlDisplay->position()));
+  // In near the end of the buffer, at the right edge of the plot: the
+  // sample under the pointer would need a first sample past the scroll
+  // bar's maximum; the view starts at the maximum instead.
+  w->scrlDisplay->setPosition(0x100000 - 30);
+  turn(w, {W - 22, 150}, {0, 120});
+  EXPECT_EQ(analyzerState.visibleCount, 100u);
+  EXPECT_EQ(w->scrlDisplay->position(), 0x100000);
+  EXPECT_EQ(w->lblFirst->text(), Time(0x100000));
 }
 
 TEST_F(WheelAndKeysTest, ATurnAcrossOrWithShiftScrollsByTheSmallStep) {
