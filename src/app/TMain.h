@@ -165,6 +165,9 @@ class TMain : public QMainWindow {
   // previously drawn view and the visible sample count.
   void InitView();
 
+  // The first showing places the window on its screen (see TMainPlace.cpp).
+  void setVisible(bool visible) override;
+
   // Invalidates the whole window and paints it before returning.
   void Repaint();
 

@@ -21,14 +21,22 @@ void TMain::placeOnScreen() {
   if (place != frame.topLeft()) move(place);  // the frame's corner
 }
 
+// Before the window first appears its frame is not known yet: the window
+// is placed as if it had none. Placed now, before the system window exists,
+// the place is that of the frame's corner, wherever the frame comes out.
+void TMain::setVisible(bool visible) {
+  if (visible && !shownOnce_ && !testAttribute(Qt::WA_WState_Created)) placeOnScreen();
+  QMainWindow::setVisible(visible);
+}
+
 void TMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shownOnce_ || event->spontaneous()) return;
   shownOnce_ = true;
-  // Where the frame is already known (the platform draws it), it counts at
-  // once; a window manager reports its frame later, and the window is
-  // placed again then.
-  placedWithFrame_ = frameGeometry() != geometry();
+  // Where the platform draws the frame itself it is known by now and
+  // counts at once; a window manager's frame comes later (below).
+  if (frameGeometry() == geometry()) return;
+  placedWithFrame_ = true;
   placeOnScreen();
 }
 
@@ -36,7 +44,8 @@ void TMain::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   if (!shownOnce_ || placedWithFrame_ || frameGeometry() == geometry()) return;
   // The first move that comes with a frame: the window manager has framed
-  // the window. Any later move is the user's.
+  // the window and moved it within the frame. The frame may now reach off
+  // the screen. Any later move is the user's.
   placedWithFrame_ = true;
   placeOnScreen();
 }
