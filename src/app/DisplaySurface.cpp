@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace korvalinx {
 
@@ -74,6 +75,15 @@ void DisplaySurface::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     onMouseUp(event->button(), p.x(), p.y());
   }
+}
+
+void DisplaySurface::wheelEvent(QWheelEvent* event) {
+  if (!onWheel) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  onWheel(event->angleDelta(), event->position().toPoint().x(), event->modifiers());
+  event->accept();
 }
 
 }  // namespace korvalinx

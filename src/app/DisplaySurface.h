@@ -19,6 +19,9 @@ class DisplaySurface : public QWidget {
 
   std::function<void()> onPaint;  // the full repaint
   std::function<void(Qt::MouseButton, int, int)> onMouseUp;
+  // A wheel turn: its angle (x across, y away from the user; 120 a notch),
+  // the pointer's client x and the modifier keys held.
+  std::function<void(QPoint, int, Qt::KeyboardModifiers)> onWheel;
 
   // Shows what was drawn on the picture, without a full repaint. A full
   // repaint that the window still owes (a hidden panel uncovered part of
@@ -35,6 +38,7 @@ class DisplaySurface : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void fullPaint();

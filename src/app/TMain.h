@@ -138,6 +138,10 @@ class TMain : public QMainWindow {
   void FormPaint();
   void FormResize();
   void FormMouseUp(Qt::MouseButton button, int x, int y);
+  // A wheel turn over the traces: away from the user zooms in, towards the
+  // user zooms out, a notch for a button click, around the sample under the
+  // pointer; across (or with Shift) scrolls by the small step.
+  void FormMouseWheel(QPoint angle, int x, Qt::KeyboardModifiers modifiers);
   void scrlDisplayScroll(int code, int newPosition);
   void imgIconClick();
   void cmdZoomINClick();
@@ -168,6 +172,9 @@ class TMain : public QMainWindow {
   // previously drawn view and the visible sample count.
   void InitView();
 
+  // The first showing places the window on its screen (see TMainPlace.cpp).
+  void setVisible(bool visible) override;
+
   // Invalidates the whole window and paints it before returning.
   void Repaint();
 
@@ -184,6 +191,8 @@ class TMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void buildLayout();
@@ -194,6 +203,13 @@ class TMain : public QMainWindow {
   void showTimes();
   void showMarkTimes();
   void applyZoom(ZoomState (*zoom)(ZoomState));
+  // A zoom that keeps the sample under client x where it is.
+  void zoomAround(ZoomState (*zoom)(ZoomState), int x);
+  // The whole displayed capture from its first sample.
+  void fitCapture();
+  // Moves the window into the available area of its screen if it does not
+  // lie within it.
+  void placeOnScreen();
   void chooseColour(ColorPanel* panel);
   void reportFileFailure(const std::string& message);
   // Reads the four capture fields (storing the divisor) and captures.
@@ -212,6 +228,10 @@ class TMain : public QMainWindow {
   std::vector<std::unique_ptr<SettingsElement>> settingsAdapters_;
   std::unique_ptr<SampleButton> sampleButton_;
   bool markTimesShown_ = false;
+  WheelNotches zoomNotches_;
+  WheelNotches scrollNotches_;
+  bool shownOnce_ = false;
+  bool placedWithFrame_ = false;
 };
 
 // The one window; set by CreateMainWindow.

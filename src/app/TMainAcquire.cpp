@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <bit>
 #include <chrono>
 
@@ -81,19 +80,6 @@ void TMain::recordCapture(const CaptureSettings& c, const CaptureOutcome& outcom
                                   .count());
   d.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() + " " +
               lblBuild->text().toStdString();
-}
-
-// Escape ends continuous sampling between two of its captures as well (during
-// one, the capture's own Escape does): the box is unticked through its click
-// handler, as by a click. Keys that the focused control does not use reach
-// the window here.
-void TMain::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-      chkContinousSample->isChecked()) {
-    chkContinousSample->setChecked(false);
-    return;
-  }
-  QMainWindow::keyPressEvent(event);
 }
 
 void TMain::gbSampleClick() {

@@ -296,6 +296,9 @@ void TMain::buildLayout() {
 void TMain::bindEvents() {
   surface_->onPaint = [this] { FormPaint(); };
   surface_->onMouseUp = [this](Qt::MouseButton b, int x, int y) { FormMouseUp(b, x, y); };
+  surface_->onWheel = [this](QPoint angle, int x, Qt::KeyboardModifiers modifiers) {
+    FormMouseWheel(angle, x, modifiers);
+  };
   scrlDisplay->setOnScroll([this](int code, int pos) { scrlDisplayScroll(code, pos); });
   imgIcon->setOnClick([this] { imgIconClick(); });
   connect(cmdZoomIN, &QPushButton::clicked, this, &TMain::cmdZoomINClick);

@@ -60,6 +60,13 @@ void ScrollBar::endScroll() {
   notify(kScrollEndScroll, value());
 }
 
+void ScrollBar::scrollByLines(int lines) {
+  if (lines == 0) return;
+  const SliderAction action = lines < 0 ? SliderSingleStepSub : SliderSingleStepAdd;
+  for (int i = lines < 0 ? -lines : lines; i > 0; --i) triggerAction(action);
+  endScroll();
+}
+
 void ScrollBar::mouseReleaseEvent(QMouseEvent* event) {
   QScrollBar::mouseReleaseEvent(event);
   // The right button scrolls nothing, so it ends no scroll.

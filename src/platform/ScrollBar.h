@@ -41,6 +41,11 @@ class ScrollBar : public QScrollBar {
   int largeChange() const { return pageStep(); }
   void setLargeChange(int l) { setPageStep(l); }
 
+  // Moves the bar by `lines` small steps (negative: towards 0) as that many
+  // arrow clicks would, in one scroll action: each step is reported with
+  // its arrow's code, and one end of scroll ends them.
+  void scrollByLines(int lines);
+
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

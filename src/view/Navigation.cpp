@@ -65,4 +65,27 @@ int64_t MarkerColumn(int32_t mark, int32_t first, int32_t count, int width) {
   return 60 + (static_cast<int64_t>(mark) - first) * (static_cast<int64_t>(width) - 81) / divisor;
 }
 
+int64_t FirstKeepingSampleUnder(int x, int32_t first, uint32_t countBefore, uint32_t countAfter,
+                                int width) {
+  if (width <= 81) return first;
+  const int64_t plot = static_cast<int64_t>(width) - 81;
+  const int64_t offset = std::clamp<int64_t>(static_cast<int64_t>(x) - 60, 0, plot);
+  const int64_t under = first + offset * countBefore / plot;
+  return under - offset * countAfter / plot;
+}
+
+MarkedZoom FitCapture(int32_t sampleCount) {
+  const auto count =
+      static_cast<uint32_t>(std::clamp<int64_t>(sampleCount, 1, static_cast<int64_t>(kWidestView)));
+  return MarkedZoom{count, 0, StepsFor(count)};
+}
+
+int WheelNotches::take(int angle) {
+  if ((rest_ > 0 && angle < 0) || (rest_ < 0 && angle > 0)) rest_ = 0;
+  rest_ += angle;
+  const int notches = rest_ / 120;  // toward zero: a part notch stays
+  rest_ -= notches * 120;
+  return notches;
+}
+
 }  // namespace korvalinx

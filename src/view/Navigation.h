@@ -51,4 +51,33 @@ std::optional<int32_t> MarkFromClick(int x, int32_t first, uint32_t count, int w
 // Needs count >= 1 (a smaller count is taken as 1).
 int64_t MarkerColumn(int32_t mark, int32_t first, int32_t count, int width);
 
+// The widest view the "-" button reaches from the starting count of 100.
+inline constexpr uint32_t kWidestView = 819200;
+
+// The first sample after a zoom around client x (a wheel notch over the
+// traces): the sample under x before the zoom, as a mark from a click there
+// would take it, stays under x. x is taken into the plot's columns 60 to
+// W - 21. The result is not yet brought into the scroll bar's range.
+int64_t FirstKeepingSampleUnder(int x, int32_t first, uint32_t countBefore, uint32_t countAfter,
+                                int width);
+
+// The whole capture from its first sample: N is the capture's sample count,
+// at least 1 and at most the widest view, the first sample 0, and the steps
+// follow N as after "-" (no halving).
+MarkedZoom FitCapture(int32_t sampleCount);
+
+// Wheel turns into notches: each 120 of angle (one notch of an ordinary
+// wheel, or the sum of a fine-grained wheel's small turns) in one
+// direction is one notch. A turn against the direction of the rest starts
+// afresh.
+class WheelNotches {
+ public:
+  // The whole notches the rest and this turn make (positive away from the
+  // user); the remainder is kept for the next turn.
+  int take(int angle);
+
+ private:
+  int rest_ = 0;
+};
+
 }  // namespace korvalinx

@@ -115,6 +115,15 @@ TEST_F(ScrollBarTest, MouseAndKeysReportCodeAndNewPositionBeforeStoringIt) {
       {"End",
        [](ScrollBarTest& t) { QTest::keyClick(&t.bar, Qt::Key_End); },
        {{kScrollBottom, 1000, 500}, {kScrollEndScroll, 1000, 1000}}},
+      // Lines from the program (the wheel over the traces): as arrow
+      // clicks, ended once.
+      {"two lines",
+       [](ScrollBarTest& t) { t.bar.scrollByLines(2); },
+       {{kScrollLineDown, 505, 500}, {kScrollLineDown, 510, 505}, {kScrollEndScroll, 510, 510}}},
+      {"a line back",
+       [](ScrollBarTest& t) { t.bar.scrollByLines(-1); },
+       {{kScrollLineUp, 495, 500}, {kScrollEndScroll, 495, 495}}},
+      {"no line", [](ScrollBarTest& t) { t.bar.scrollByLines(0); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

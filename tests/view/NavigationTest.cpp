@@ -148,5 +148,102 @@ TEST(NavigationTest, MarkerColumn) {
   EXPECT_EQ(MarkerColumn(INT32_MAX, INT32_MIN, INT32_MAX, 1920), 3738);
 }
 
+// A wheel notch over the traces keeps the sample under the pointer where it
+// is: the first sample moves by the difference of the pointer's offsets in
+// the old and the new view.
+TEST(NavigationTest, ZoomAroundThePointerKeepsItsSample) {
+  struct Case {
+    int x;
+    int32_t first;
+    uint32_t before, after;
+    int width;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {353, 0, 100, 50, 668, 25},       // 293 of 587 columns: sample 49 stays
+      {353, 0, 100, 200, 668, -50},     // before the start: the bar brings it to 0
+      {10, 500, 100, 200, 668, 500},    // left of the plot: as the button
+      {60, 500, 100, 200, 668, 500},    // the plot's first column
+      {647, 1000, 100, 200, 668, 900},  // its last: the sample one past the view stays
+      {900, 1000, 100, 200, 668, 900},  // right of the plot: as its last column
+      {647, 1000000, 409600, 819200, 668, 590400},
+      {647, 0x100000, 6, 6, 668, 0x100000},  // a count that stays keeps the first
+      {353, 77, 100, 50, 81, 77},            // no plot: nothing to keep
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstKeepingSampleUnder(c.x, c.first, c.before, c.after, c.width), c.expected)
+        << "x " << c.x << " first " << c.first << " " << c.before << " -> " << c.after;
+  }
+  EXPECT_EQ(ClampScrollPosition(FirstKeepingSampleUnder(353, 0, 100, 200, 668)), 0);
+
+  // Every column of the plot, in and out, at two window widths: a mark
+  // from a click at x names the same sample before and after.
+  for (int width : {668, 1937}) {
+    for (const auto& [before, after] : {std::pair<uint32_t, uint32_t>{100, 50},
+                                        {100, 200},
+                                        {6, 6},
+                                        {25, 12},
+                                        {409600, 819200},
+                                        {819200, 409600}}) {
+      for (int x = 61; x < width - 21; ++x) {
+        const int32_t first = 300000;
+        const int64_t next = FirstKeepingSampleUnder(x, first, before, after, width);
+        ASSERT_EQ(MarkFromClick(x, static_cast<int32_t>(next), after, width),
+                  MarkFromClick(x, first, before, width))
+            << "width " << width << " x " << x << " " << before << " -> " << after;
+      }
+    }
+  }
+}
+
+TEST(NavigationTest, FitCaptureShowsTheCaptureFromItsFirstSample) {
+  struct Case {
+    int32_t samples;
+    Expected view;
+  };
+  const Case cases[] = {
+      {1000, {1000, 1000, 50}},
+      {7, {7, 7, 0}},
+      {40000, {40000, 0x7FFF, 2000}},
+      {819200, {819200, 0x7FFF, 0x7FFF}},
+      {819201, {819200, 0x7FFF, 0x7FFF}},
+      {0x100000, {819200, 0x7FFF, 0x7FFF}},  // a loaded or imported buffer
+      {1, {1, 1, 0}},
+      {0, {1, 1, 0}},  // a view holds at least one sample
+      {-5, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    const MarkedZoom z = FitCapture(c.samples);
+    EXPECT_EQ(z.position, 0) << c.samples;
+    ExpectState({z.count, z.steps}, c.view, c.samples);
+  }
+  // "-" goes on from a fitted view as from any other.
+  ExpectState(ZoomOut({FitCapture(1000).count, FitCapture(1000).steps}), {2000, 2000, 100}, 0);
+}
+
+TEST(NavigationTest, WheelTurnsAddUpToNotches) {
+  struct Case {
+    std::vector<int> turns;
+    std::vector<int> notches;
+  };
+  const Case cases[] = {
+      {{120, 120, -120}, {1, 1, -1}},
+      {{240}, {2}},
+      {{-360}, {-3}},
+      {{40, 40, 40, 40}, {0, 0, 1, 0}},  // a fine-grained wheel
+      {{130, 110}, {1, 1}},              // the rest counts on
+      {{60, -60, -60}, {0, 0, -1}},      // against the rest: afresh
+      {{-100, 30, 90}, {0, 0, 1}},
+      {{-250, -110}, {-2, -1}},
+      {{0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    WheelNotches wheel;
+    std::vector<int> got;
+    for (int turn : c.turns) got.push_back(wheel.take(turn));
+    EXPECT_EQ(got, c.notches) << ::testing::PrintToString(c.turns);
+  }
+}
+
 }  // namespace
 }  // namespace korvalinx
