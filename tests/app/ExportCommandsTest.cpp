@@ -43,6 +43,15 @@ bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The displayed capture as a load or an import leaves it: its time base and
+// sample count, nothing else known.
+void SetExported(double microsPerSample, int32_t count) {
+  analyzerState.capture = DisplayedCapture{};
+  analyzerState.capture.origin = CaptureOrigin::Loaded;
+  analyzerState.capture.microsPerSample = microsPerSample;
+  analyzerState.capture.sampleCount = count;
+}
+
 class ExportCommandsTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -51,6 +60,7 @@ class ExportCommandsTest : public WindowTest {
       analyzerState.buffer[i] = static_cast<uint8_t>((i / 7) ^ (i >> 11));
     // A capture of 500 samples at divisor 2 of a 0.6666 us read; the
     // fields say something else, which must not matter.
+    analyzerState.capture.origin = CaptureOrigin::Sampled;
     analyzerState.capture.microsPerSample = 0.6666 * 3;
     analyzerState.capture.sampleCount = 500;
     analyzerState.microsPerRead = 5;
@@ -89,7 +99,7 @@ TEST_F(ExportCommandsTest, WritesTheDisplayedCaptureAsTheTypeItsNameOrTheDialogC
   EXPECT_EQ(ZipMember(path("capture.bin"), "logic-1-1"), captured(500));
 
   // A loaded or imported capture: the whole buffer, at its own time base.
-  analyzerState.capture = DisplayedCapture{1000.0, kWholeCaptureBuffer};
+  SetExported(1000.0, kWholeCaptureBuffer);
   answerer.fileAnswers = {path("import.sr")};
   window->Export1->trigger();
   EXPECT_EQ(ZipMember(path("import.sr"), "logic-1-1"), captured(kCaptureBufferSize));
@@ -116,7 +126,7 @@ TEST_F(ExportCommandsTest, AFailureIsToldByNameAndReasonAndACancelWritesNothing)
       {"a capture of no samples", path("none.sr"), 0.6666, 0, "no samples"},
   };
   for (const Case& c : cases) {
-    analyzerState.capture = DisplayedCapture{c.microsPerSample, c.count};
+    SetExported(c.microsPerSample, c.count);
     answerer.messages.clear();
     answerer.fileAnswers = {c.file};
     answerer.messageAnswers = {MessageResult::Ok};
@@ -127,7 +137,7 @@ TEST_F(ExportCommandsTest, AFailureIsToldByNameAndReasonAndACancelWritesNothing)
     EXPECT_FALSE(fs::exists(c.file)) << c.what;
   }
   // The slow capture goes out as VCD.
-  analyzerState.capture = DisplayedCapture{6000, 500};
+  SetExported(6000, 500);
   answerer.fileAnswers = {path("slow.vcd")};
   window->Export1->trigger();
   EXPECT_TRUE(fs::exists(path("slow.vcd")));

@@ -42,8 +42,9 @@ TEST(WindowPlaceTest, TheFrameKeepsItsPlaceOnlyWhereItFits) {
     const QPoint place = PlaceWithin(c.available, c.frame);
     EXPECT_EQ(place, c.expected);
     // Where the frame fits the area, it lies within it now.
-    if (c.frame.width() <= c.available.width() && c.frame.height() <= c.available.height())
+    if (c.frame.width() <= c.available.width() && c.frame.height() <= c.available.height()) {
       EXPECT_TRUE(c.available.contains(QRect(place, c.frame.size())));
+    }
   }
 }
 

@@ -315,8 +315,9 @@ TEST_F(ReadPacerTest, TimedByItsInstantsALoopTakesItsNominalTimeWhateverHoldsItU
     EXPECT_NEAR(static_cast<double>(t1 - t0), kReads * kReadNs, 100.0);
     // The wall clock counts what the instants leave out, where a hold-up
     // is not paid back.
-    if (c.inside != Away::Preempted)
+    if (c.inside != Away::Preempted) {
       EXPECT_GE(FakeClock::NowNs() - wall0, kReads * kReadNs + 10 * c.insideNs);
+    }
   }
 }
 
