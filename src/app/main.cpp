@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "app/SettingsPortBase.h"
 #include "app/TMain.h"
 #include "files/ControlsSettings.h"
 #include "files/SettingsPlace.h"
@@ -64,7 +65,21 @@ int main(int argc, char** argv) {
     // that a privileged start has not cut down. A refusal's message is shown
     // once the toolkit is up; the driver's messages at close at once.
     DeferredMessages portMessages;
-    const int granted = EnablePortAccess(portMessages.sink());
+    // Direct access covers the base the settings will restore too. The
+    // settings place is found as the window finds it later, after a
+    // privileged start has cut the environment.
+    const int granted = EnablePortAccess(portMessages.sink(), [&programPath] {
+      return SettingsPortBase(ChooseSettingsPath(programPath, ConfigFolderFromEnvironment()));
+    });
+    const std::string programName = std::filesystem::path(programPath).filename().string();
+    if (granted == kPortAccessRefused) {
+      // A user who started the program from a terminal sees the refusal
+      // there too, as the access line.
+      for (const auto& [text, caption] : portMessages.waiting()) {
+        std::fprintf(stderr, "%s: port access: none: %s\n", programName.c_str(),
+                     OneLine(text).c_str());
+      }
+    }
     if (granted == kPortAccessEndAtOnce) {
       // Still privileged: the toolkit must not start, not even for a message.
       portMessages.showWith([](const std::string& text, const std::string& caption) {
@@ -103,8 +118,7 @@ int main(int argc, char** argv) {
 
     // Which way to the port is in use: once on standard error, after the open
     // sequence chose it, and in the splash panel's tooltip.
-    std::fprintf(stderr, "%s: port access: %s\n",
-                 std::filesystem::path(programPath).filename().c_str(), PortAccessInUse().c_str());
+    std::fprintf(stderr, "%s: port access: %s\n", programName.c_str(), PortAccessInUse().c_str());
     auto* tooltip = new PortAccessTooltip(window);
     for (QWidget* panel :
          {static_cast<QWidget*>(window->pnlAuthor), static_cast<QWidget*>(window->imgAuthor)}) {
