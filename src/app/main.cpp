@@ -16,11 +16,15 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "app/PortModeAtExit.h"
 #include "app/SettingsPortBase.h"
 #include "app/TMain.h"
 #include "files/ControlsSettings.h"
 #include "files/SettingsPlace.h"
 #include "platform/MessageBox.h"
+#if defined(Q_OS_UNIX)
+#include "platform/CloseOnSignals.h"
+#endif
 #include "platform/os/InstanceMarker.h"
 #include "platform/os/InstanceName.h"
 #include "platform/os/ProgramPath.h"
@@ -115,6 +119,13 @@ int main(int argc, char** argv) {
         programPath,
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());
     TMain* window = CreateMainWindow(std::move(options));
+    // The window's open sequence put the port into input mode: an end of the
+    // process other than the close sequence or File, Exit puts it back, and
+    // the session's end, kill and Ctrl+C are the window's close request.
+    ArmPortRestoreAtExit();
+#if defined(Q_OS_UNIX)
+    CloseOnSignals closeOnSignals(window);
+#endif
 
     // Which way to the port is in use: once on standard error, after the open
     // sequence chose it, and in the splash panel's tooltip.
