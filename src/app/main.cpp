@@ -108,11 +108,9 @@ int main(int argc, char** argv) {
     if (granted != kPortAccessGranted) return 0;
 
     // The parport device's notices (busy, denied, gone) may come from a
-    // capture: they are shown by the message loop, on the GUI thread.
-    RoutePortNotices([](const std::string& text, const std::string& caption) {
-      QMetaObject::invokeMethod(
-          qApp, [text, caption] { ShowMessage(text, caption); }, Qt::QueuedConnection);
-    });
+    // capture's thread: they are shown by the message loop, on the GUI
+    // thread, after the capture.
+    RoutePortNotices(QueueMessage);
 
     WindowOptions options;
     options.settingsPath = ChooseSettingsPath(

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "platform/InputHold.h"
 #include "platform/ModalAnswerer.h"
 #include "platform/os/ChildPortAccess.h"
 
@@ -47,15 +48,19 @@ void OpenWith(const QString& opener, const std::string& path, std::function<void
 #if defined(Q_OS_UNIX)
   process->setChildProcessModifier([] { GiveUpPortAccessInChild(); });
 #endif
+  // The opener may fail while a capture runs: what it says then waits for
+  // the capture's end, in its place among the held input.
   QObject::connect(process, &QProcess::errorOccurred, process,
                    [process, cannotOpen](QProcess::ProcessError error) {
                      if (error != QProcess::FailedToStart) return;  // finished() follows
-                     cannotOpen();
+                     InputHold::defer(cannotOpen);
                      process->deleteLater();
                    });
   QObject::connect(process, &QProcess::finished, process,
                    [process, cannotOpen](int exitCode, QProcess::ExitStatus status) {
-                     if (status != QProcess::NormalExit || exitCode != 0) cannotOpen();
+                     if (status != QProcess::NormalExit || exitCode != 0) {
+                       InputHold::defer(cannotOpen);
+                     }
                      process->deleteLater();
                    });
   process->start();
