@@ -4,10 +4,13 @@
 // plus what is measured here:
 //   - an ioctl round trip that the kernel answers at once (on /dev/null,
 //     ENOTTY): entry, file lookup, dispatch and return;
-//   - ParportIoSpace's own hot path around the device call (cached address,
-//     generation check), with a device that answers without a system call;
+//   - ParportIoSpace's own hot path around the device call (the readers'
+//     shared lock, cached address, generation check), with a device that
+//     answers without a system call;
 //   - both together: the hot path over a real ioctl.
 // No parallel port is needed.
+//   build/default/bench/bench_parport --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

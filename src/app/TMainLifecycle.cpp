@@ -1,5 +1,6 @@
 // The window's open and close sequences, and File, Exit.
 
+#include "app/PortModeAtExit.h"
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
 #include "core/Divisor.h"
@@ -32,6 +33,7 @@ void TMain::FormCreate() {
 }
 
 void TMain::FormClose() {
+  DisarmPortRestoreAtExit();  // restored here, once
   RestorePortMode();
   MakeSettingsFolder(options_.settingsPath);  // the user's configuration folder may be new
   controlsWrite(settingsElements(), options_.settingsPath);
@@ -41,6 +43,7 @@ void TMain::FormClose() {
 void TMain::Exit1Click() {
   // At once: no close sequence, so the port stays in input mode and the
   // settings file is not written.
+  DisarmPortRestoreAtExit();
   if (options_.exitProcess)
     options_.exitProcess();
   else

@@ -16,10 +16,15 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "app/PortModeAtExit.h"
+#include "app/SettingsPortBase.h"
 #include "app/TMain.h"
 #include "files/ControlsSettings.h"
 #include "files/SettingsPlace.h"
 #include "platform/MessageBox.h"
+#if defined(Q_OS_UNIX)
+#include "platform/CloseOnSignals.h"
+#endif
 #include "platform/os/InstanceMarker.h"
 #include "platform/os/InstanceName.h"
 #include "platform/os/ProgramPath.h"
@@ -65,7 +70,21 @@ int main(int argc, char** argv) {
     // that a privileged start has not cut down. A refusal's message is shown
     // once the toolkit is up; the driver's messages at close at once.
     DeferredMessages portMessages;
-    const int granted = EnablePortAccess(portMessages.sink());
+    // Direct access covers the base the settings will restore too. The
+    // settings place is found as the window finds it later, after a
+    // privileged start has cut the environment.
+    const int granted = EnablePortAccess(portMessages.sink(), [&programPath] {
+      return SettingsPortBase(ChooseSettingsPath(programPath, ConfigFolderFromEnvironment()));
+    });
+    const std::string programName = std::filesystem::path(programPath).filename().string();
+    if (granted == kPortAccessRefused) {
+      // A user who started the program from a terminal sees the refusal
+      // there too, as the access line.
+      for (const auto& [text, caption] : portMessages.waiting()) {
+        std::fprintf(stderr, "%s: port access: none: %s\n", programName.c_str(),
+                     OneLine(text).c_str());
+      }
+    }
     if (granted == kPortAccessEndAtOnce) {
       // Still privileged: the toolkit must not start, not even for a message.
       portMessages.showWith([](const std::string& text, const std::string& caption) {
@@ -90,11 +109,9 @@ int main(int argc, char** argv) {
     if (granted != kPortAccessGranted) return 0;
 
     // The parport device's notices (busy, denied, gone) may come from a
-    // capture: they are shown by the message loop, on the GUI thread.
-    RoutePortNotices([](const std::string& text, const std::string& caption) {
-      QMetaObject::invokeMethod(
-          qApp, [text, caption] { ShowMessage(text, caption); }, Qt::QueuedConnection);
-    });
+    // capture's thread: they are shown by the message loop, on the GUI
+    // thread, after the capture.
+    RoutePortNotices(QueueMessage);
 
     WindowOptions options;
     options.settingsPath = ChooseSettingsPath(
@@ -104,11 +121,17 @@ int main(int argc, char** argv) {
     // clock for a real port, the instants of the reads for the demo's.
     options.calibrationClock = &PortClockNs;
     TMain* window = CreateMainWindow(std::move(options));
+    // The window's open sequence put the port into input mode: an end of the
+    // process other than the close sequence or File, Exit puts it back, and
+    // the session's end, kill and Ctrl+C are the window's close request.
+    ArmPortRestoreAtExit();
+#if defined(Q_OS_UNIX)
+    CloseOnSignals closeOnSignals(window);
+#endif
 
     // Which way to the port is in use: once on standard error, after the open
     // sequence chose it, and in the splash panel's tooltip.
-    std::fprintf(stderr, "%s: port access: %s\n",
-                 std::filesystem::path(programPath).filename().c_str(), PortAccessInUse().c_str());
+    std::fprintf(stderr, "%s: port access: %s\n", programName.c_str(), PortAccessInUse().c_str());
     auto* tooltip = new PortAccessTooltip(window);
     for (QWidget* panel :
          {static_cast<QWidget*>(window->pnlAuthor), static_cast<QWidget*>(window->imgAuthor)}) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/Timer.h"
 
@@ -72,7 +73,15 @@ class HoldFilter : public QObject {
 
   void start(InputHold::Handlers h) {
     handlers = std::move(h);
-    if (state == State::Idle) qApp->installEventFilter(this);
+    if (state == State::Idle) {
+      qApp->installEventFilter(this);
+      heldWindows_.clear();
+    }
+    // The windows that exist now are held; one opened later (a message box,
+    // a dialog) is not: it gets its input and its close, or nothing could
+    // ever close it.
+    for (QWidget* w : QApplication::topLevelWidgets()) heldWindows_.emplace_back(w);
+    if (handlers.window) heldWindows_.emplace_back(handlers.window.data());
     state = State::Running;
   }
 
@@ -94,6 +103,11 @@ class HoldFilter : public QObject {
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::Close && type != QEvent::Timer &&
+        !IsInputEvent(type)) {
+      return false;
+    }
+    if (!isHeld(receiver)) return false;
     if (type == QEvent::ShortcutOverride) {
       // Accepted: the key goes to the focus as a plain key (and waits), so
       // no shortcut acts meanwhile.
@@ -122,6 +136,24 @@ class HoldFilter : public QObject {
   }
 
  private:
+  // Whether events to `receiver` wait: anything but a widget of a window
+  // opened since the hold began (and its window of the window system).
+  bool isHeld(QObject* receiver) const {
+    QWidget* top = nullptr;
+    if (receiver->isWidgetType()) {
+      top = static_cast<QWidget*>(receiver)->window();
+    } else if (receiver->isWindowType()) {
+      top = WidgetOfWindow(static_cast<QWindow*>(receiver));
+    } else {
+      return true;
+    }
+    if (top == nullptr) return true;
+    for (const QPointer<QWidget>& held : heldWindows_) {
+      if (held == top) return true;
+    }
+    return false;
+  }
+
   struct Held {
     std::function<void()> deliver;
     const QObject* timer;  // a tick: at most one per timer waits
@@ -181,6 +213,7 @@ class HoldFilter : public QObject {
 
   std::deque<Held> held_;
   std::atomic<int> waiting_{0};
+  std::vector<QPointer<QWidget>> heldWindows_;
 };
 
 HoldFilter& Filter() {

@@ -12,7 +12,9 @@
 // the program's Timers and the timer events of widgets (a scroll bar's or a
 // button's auto-repeat). Ticks of one timer coalesce to one pending tick,
 // which is dropped if the timer has been restarted or stopped meanwhile.
-// Paints, resizes, exposes and queued calls are not held.
+// Paints, resizes, exposes and queued calls are not held. Nor is anything
+// to a window opened after the hold began (a message box, a dialog): it gets
+// its input, Escape and its close as always.
 
 #include <QPointer>
 #include <QWidget>

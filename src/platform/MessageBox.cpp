@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/InputHold.h"
+
 namespace korvalinx {
 
 MessageResult ShowMessage(const std::string& text, const std::string& caption,
@@ -21,6 +23,12 @@ MessageResult ShowMessage(const std::string& text, const std::string& caption,
   box.exec();
   // Escape and the close button leave no OK click behind.
   return box.clickedButton() == ok ? MessageResult::Ok : MessageResult::Cancel;
+}
+
+void QueueMessage(const std::string& text, const std::string& caption) {
+  QMetaObject::invokeMethod(
+      qApp, [text, caption] { InputHold::defer([text, caption] { ShowMessage(text, caption); }); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace korvalinx

@@ -243,26 +243,40 @@ TEST(ParportIoSpaceListingTest, NoListingMeansNoDevice) {
 }
 
 // The capture reads on its own thread while the window's thread reads the
-// live boxes and the device goes away: no crash, every read is a byte of the
-// port or 0xFF, one notice.
-TEST_F(ParportIoSpaceTest, TwoThreadsReadingWhileTheDeviceGoes) {
-  device.data = 0x5A;
-  SetInputModeAt(space, 0x378);
-  std::atomic<int> wrong{0};
-  auto reader = [&] {
-    for (int i = 0; i < 20000; ++i) {
-      const uint8_t value = space.read(0x378);
-      if (value != 0x5A && value != 0xFF) ++wrong;
-    }
-  };
-  std::thread capture(reader);
-  std::thread window(reader);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  device.registerError = EIO;
-  capture.join();
-  window.join();
-  EXPECT_EQ(wrong.load(), 0);
-  EXPECT_LE(notices.size(), 1u);
+// live boxes and the device goes away: every read is a byte of the port or
+// 0xFF, one notice, and no call ever reaches a closed descriptor (whose
+// number the system may already have given to another file). Many rounds:
+// the loss meets the other thread's read at a different point each time.
+TEST(ParportIoSpaceThreadsTest, TwoThreadsReadingWhileTheDeviceGoesNeverUseAClosedDescriptor) {
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    ParportFixtureTree tree;
+    tree.addPort(0, 0x378);
+    FakeParportDevice device;
+    ParportIoSpace space(device, tree.root());
+    std::atomic<int> notices{0};
+    space.setNoticeFn([&](const std::string&, const std::string&) { ++notices; });
+    device.data = 0x5A;
+    SetInputModeAt(space, 0x378);
+    std::atomic<int> wrong{0};
+    std::atomic<int> started{0};
+    auto reader = [&] {
+      ++started;
+      for (int i = 0; i < 2000; ++i) {
+        const uint8_t value = space.read(0x378);
+        if (value != 0x5A && value != 0xFF) ++wrong;
+        if (i == 500 && device.registerError == 0) device.registerError = EIO;
+      }
+    };
+    std::thread capture(reader);
+    std::thread window(reader);
+    capture.join();
+    window.join();
+    ASSERT_EQ(started.load(), 2);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(notices.load(), 1);
+    ASSERT_EQ(device.faults, std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "port/permission/DeferredMessages.h"
+#include "port/permission/DirectPorts.h"
 #include "port/permission/GrantPortAccess.h"
 
 namespace korvalinx {
@@ -25,6 +30,8 @@ class FakePortGrant final : public PortGrant {
   bool grantGiven = true;
   bool privilegeMissing = true;  // else: no port access on this system at all
   bool deviceListed = true;
+  std::vector<uint16_t> listedBases;
+  std::vector<uint16_t> askedPorts, directPorts;
   std::map<uint32_t, UserAccount> accounts;
   std::string failingStep;  // the step that fails, by its name in `steps`
   Steps steps;
@@ -38,11 +45,24 @@ class FakePortGrant final : public PortGrant {
     newEnvironment = entries;
     return step("environment");
   }
-  bool grantPortAccess() override {
-    steps.push_back("iopl");
+  std::vector<uint16_t> listedPortBases() override { return listedBases; }
+  bool grantPortAccess(const std::vector<uint16_t>& ports) override {
+    steps.push_back("ioperm");
+    askedPorts = ports;
     return grantGiven;
   }
-  void useDirectPortAccess() override { steps.push_back("direct"); }
+  void useDirectPortAccess(const std::vector<uint16_t>& ports) override {
+    steps.push_back("direct");
+    directPorts = ports;
+  }
+  // The child's steps are recorded between "child" and "end child".
+  std::optional<uint16_t> inChildProcess(
+      const std::function<std::optional<uint16_t>()>& work) override {
+    steps.push_back("child");
+    const std::optional<uint16_t> result = work();
+    steps.push_back("end child");
+    return result;
+  }
   bool parportDeviceListed() override {
     steps.push_back("listed");
     return deviceListed;
@@ -99,10 +119,13 @@ ProcessIdentity root() {
 
 class GrantPortAccessTest : public ::testing::Test {
  protected:
-  int grant() {
-    return GrantPortAccess(system, [this](const std::string& text, const std::string& caption) {
-      messages.emplace_back(text, caption);
-    });
+  int grant(const PortBaseFn& settingsBase = {}) {
+    return GrantPortAccess(
+        system,
+        [this](const std::string& text, const std::string& caption) {
+          messages.emplace_back(text, caption);
+        },
+        settingsBase);
   }
 
   FakePortGrant system;
@@ -138,12 +161,12 @@ TEST_F(GrantPortAccessTest, EachWayOfStartingRunsItsStepsInOrder) {
   const std::vector<std::string> sudoEnv = {"DISPLAY=:0",    "HOME=/root",    "USER=root",
                                             "SUDO_UID=1001", "SUDO_GID=1001", "SUDO_USER=bob"};
   const std::vector<std::string> pkexecEnv = {"DISPLAY=:0", "HOME=/root", "PKEXEC_UID=1002"};
-  const Steps withLookup = {"lookup", "environment", "iopl", "direct", "groups",
-                            "gid",    "uid",         "drop", "nnp"};
-  const Steps noGroups = {"environment", "iopl", "direct", "gid", "uid", "drop", "nnp"};
+  const Steps withLookup = {"lookup", "environment", "ioperm", "direct", "groups",
+                            "gid",    "uid",         "drop",   "nnp"};
+  const Steps noGroups = {"environment", "ioperm", "direct", "gid", "uid", "drop", "nnp"};
 
   const StartCase cases[] = {
-      {"unprivileged", user(1000, 1000), callerEnv, {"iopl", "direct"}, 0, 0, false, {}},
+      {"unprivileged", user(1000, 1000), callerEnv, {"ioperm", "direct"}, 0, 0, false, {}},
       // The caller chose the environment of a set-user-id or file-capable
       // copy: its SUDO_ and PKEXEC_ variables name nobody.
       {"file capabilities",
@@ -175,7 +198,7 @@ TEST_F(GrantPortAccessTest, EachWayOfStartingRunsItsStepsInOrder) {
       {"plain root",
        root(),
        {"DISPLAY=:0", "HOME=/root"},
-       {"environment", "iopl", "direct", "drop", "nnp"},
+       {"environment", "ioperm", "direct", "drop", "nnp"},
        0,
        0,
        false,
@@ -263,7 +286,7 @@ TEST_F(GrantPortAccessTest, RefusedDirectAccessUsesTheParportDevice) {
   system.ids = user(1000, 1000);
   system.grantGiven = false;
   EXPECT_EQ(grant(), kPortAccessGranted);
-  EXPECT_EQ(system.steps, (Steps{"iopl", "listed"}));
+  EXPECT_EQ(system.steps, (Steps{"ioperm", "listed"}));
   EXPECT_TRUE(messages.empty());
 }
 
@@ -273,8 +296,8 @@ TEST_F(GrantPortAccessTest, NoWayToThePortIsRefusedAfterThePrivilegesAreGone) {
   system.grantGiven = false;
   system.deviceListed = false;
   EXPECT_EQ(grant(), kPortAccessRefused);
-  EXPECT_EQ(system.steps, (Steps{"lookup", "environment", "iopl", "listed", "groups", "gid", "uid",
-                                 "drop", "nnp"}));
+  EXPECT_EQ(system.steps, (Steps{"lookup", "environment", "ioperm", "listed", "groups", "gid",
+                                 "uid", "drop", "nnp"}));
   ASSERT_EQ(messages.size(), 1u);
   const auto& [text, caption] = messages[0];
   EXPECT_EQ(caption, "KORVALINX: Error setting IO permissions");
@@ -284,6 +307,13 @@ TEST_F(GrantPortAccessTest, NoWayToThePortIsRefusedAfterThePrivilegesAreGone) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
   }
   EXPECT_EQ(text.find("as root"), std::string::npos) << text;
+
+  // The same refusal as one line of standard error.
+  const std::string line = OneLine(text);
+  EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  EXPECT_EQ(line.rfind("Korvalinx found no parallel port that it may use. ", 0), 0u) << line;
+  EXPECT_NE(line.find(": sudo modprobe ppdev (and parport_pc"), std::string::npos) << line;
+  EXPECT_EQ(line.find("  "), std::string::npos) << line;
 }
 
 TEST_F(GrantPortAccessTest, KernelWithoutPortAccessIsNotSentToSetcap) {
@@ -296,6 +326,106 @@ TEST_F(GrantPortAccessTest, KernelWithoutPortAccessIsNotSentToSetcap) {
   EXPECT_EQ(messages[0].first.find("setcap"), std::string::npos) << messages[0].first;
   EXPECT_NE(messages[0].first.find("modprobe ppdev"), std::string::npos);
   EXPECT_NE(messages[0].first.find("Function not implemented"), std::string::npos);
+}
+
+// Direct access reaches the data, control and extended control registers of
+// the listed, the standard and the settings file's bases, and nothing else.
+TEST_F(GrantPortAccessTest, DirectAccessCoversTheRegistersOfThePortsItMayBeAskedFor) {
+  system.ids = root();
+  system.listedBases = {0x378, 0xE800};
+  EXPECT_EQ(grant([] { return std::optional<uint16_t>(0x2F8); }), kPortAccessGranted);
+  const std::vector<uint16_t> expected = {0x278, 0x27A, 0x2F8, 0x2FA, 0x378,  0x37A,  0x3BC, 0x3BE,
+                                          0x67A, 0x6FA, 0x77A, 0x7BE, 0xE800, 0xE802, 0xEC02};
+  EXPECT_EQ(system.askedPorts, expected);
+  EXPECT_EQ(system.directPorts, expected);
+  for (const uint16_t outside : {0xCF8, 0x80, 0x60, 0x379, 0x3F8}) {
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), outside), 0);
+  }
+}
+
+TEST(DirectPortAddresses, WrapAtSixteenBitsAndAppearOnce) {
+  const uint16_t bases[] = {0xFFFF, 0x378, 0x378};
+  EXPECT_EQ(DirectPortAddresses(bases),
+            (std::vector<uint16_t>{0x0001, 0x0378, 0x037A, 0x0401, 0x077A, 0xFFFF}));
+}
+
+// The settings file is the user's: a privileged start reads it in a child
+// that has become the user first; an unprivileged one reads it as it is. A
+// child that fails to become the user reads nothing.
+TEST_F(GrantPortAccessTest, TheSettingsBaseIsReadAsTheUserWhoStartedTheProgram) {
+  struct Case {
+    const char* name;
+    ProcessIdentity ids;
+    std::vector<std::string> env;
+    Steps steps;
+  };
+  ProcessIdentity fileCaps = user(1000, 1000);
+  fileCaps.secureExecution = true;
+  fileCaps.holdsCapabilities = true;
+  const Case cases[] = {
+      {"unprivileged", user(1000, 1000), {}, {"read", "ioperm", "direct"}},
+      {"file capabilities",
+       fileCaps,
+       {},
+       {"environment", "child", "gid", "uid", "drop", "read", "end child", "ioperm", "direct",
+        "gid", "uid", "drop", "nnp"}},
+      {"sudo",
+       root(),
+       {"SUDO_UID=1001", "SUDO_GID=1001"},
+       {"lookup", "environment", "child", "groups", "gid", "uid", "drop", "read", "end child",
+        "ioperm", "direct", "groups", "gid", "uid", "drop", "nnp"}},
+      {"plain root", root(), {}, {"environment", "read", "ioperm", "direct", "drop", "nnp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    system = FakePortGrant();
+    system.ids = c.ids;
+    system.env = c.env;
+    system.accounts[1001] = {"bob", 1001, "/home/bob"};
+    EXPECT_EQ(grant([this]() -> std::optional<uint16_t> {
+                system.steps.push_back("read");
+                return 0x2BC;
+              }),
+              kPortAccessGranted);
+    EXPECT_EQ(system.steps, c.steps);
+    EXPECT_EQ(std::count(system.askedPorts.begin(), system.askedPorts.end(), 0x2BC), 1);
+  }
+
+  // The child could not become the user: the base is not read, and the
+  // grant goes on without it.
+  system = FakePortGrant();
+  system.ids = root();
+  system.env = {"SUDO_UID=1001", "SUDO_GID=1001"};
+  system.accounts[1001] = {"bob", 1001, "/home/bob"};
+  system.failingStep = "uid";
+  bool read = false;
+  grant([&]() -> std::optional<uint16_t> {
+    read = true;
+    return 0x2BC;
+  });
+  EXPECT_FALSE(read);
+  EXPECT_EQ(std::count(system.askedPorts.begin(), system.askedPorts.end(), 0x2BC), 0);
+}
+
+// ioperm is asked once per run of neighbouring ports; a refusal part way
+// gives back what was granted.
+TEST(GrantIoPorts, OneCallPerRunAndNothingLeftAfterARefusal) {
+  std::vector<std::string> calls;
+  int refuseAt = -1;
+  const IoPermissionFn ioperm = [&](unsigned from, unsigned count, bool on) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s 0x%X+%u", on ? "on" : "off", from, count);
+    calls.push_back(text);
+    return static_cast<int>(calls.size()) - 1 == refuseAt ? EPERM : 0;
+  };
+  const std::vector<uint16_t> ports = {0x378, 0x379, 0x37A, 0x77A, 0xFFFF};
+  EXPECT_EQ(GrantIoPorts(ports, ioperm), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"on 0x378+3", "on 0x77A+1", "on 0xFFFF+1"}));
+
+  calls.clear();
+  refuseAt = 1;
+  EXPECT_EQ(GrantIoPorts(ports, ioperm), EPERM);
+  EXPECT_EQ(calls, (std::vector<std::string>{"on 0x378+3", "on 0x77A+1", "off 0x0+65536"}));
 }
 
 TEST(SetcapCommand, QuotesPathsTheShellWouldSplit) {

@@ -35,6 +35,13 @@ TEST(PortPermissionProbe, GrantedWithoutPrivilegesOrRefusedWithAReason) {
   if (contains(output, "result 0\n")) {
     EXPECT_TRUE(contains(output, "capabilities none\n")) << output;
     EXPECT_FALSE(contains(output, "message ")) << output;
+    if (contains(output, "reach ")) {
+      // Direct access: the port's own registers, and no other port.
+      EXPECT_TRUE(contains(output,
+                           "reach 0x378 yes\nreach 0x37A yes\nreach 0x77A yes\n"
+                           "reach 0xCF8 no\nreach 0x80 no\nreach 0x60 no\n"))
+          << output;
+    }
     return;
   }
   EXPECT_TRUE(contains(output, "result 1\n")) << output;

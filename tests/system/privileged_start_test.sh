@@ -137,6 +137,14 @@ expect() {
   [ "$line" = "$2: $3" ] || fail "$1: expected '$2: $3', found '${line:-nothing}'"
 }
 
+# expect_refusal_line LABEL: the refusal also went to standard error, as one
+# line beside where the access line goes.
+expect_refusal_line() {
+  local count
+  count=$(grep -c '^korvalinx-[0-9a-f]*\.run: port access: none: Korvalinx found no parallel port that it may use\. .*sudo modprobe ppdev' "$work/$1.out")
+  [ "$count" = 1 ] || fail "$1: expected one refusal line on standard error, found $count"
+}
+
 expect_exit_zero() {
   local status
   status=$(cat "$work/$1.exit")
@@ -165,12 +173,14 @@ expect capable CapPrm "$none"
 expect capable CapEff "$none"
 expect capable NoNewPrivs 1 # it knew it was privileged
 expect_exit_zero capable
+expect_refusal_line capable
 
 setcap -r "$capable"
 run plain env -i "${session[@]}" "${plant[@]}" "${as_user[@]}" "$capable"
 [ -e "$marker" ] || fail "plain: the planted plugin was not loaded, so the plant proves nothing"
 expect plain NoNewPrivs 0
 expect_exit_zero plain
+expect_refusal_line plain
 rm -f "$marker"
 
 # b) Root started through sudo for the user.
@@ -183,6 +193,7 @@ expect sudo CapPrm "$none"
 expect sudo CapEff "$none"
 expect sudo NoNewPrivs 1
 expect_exit_zero sudo
+expect_refusal_line sudo
 
 # c) A set-user-id root copy run by the user.
 setuid=$(copy_program setuid)
@@ -193,6 +204,7 @@ expect setuid Gid "$user $user $user $user"
 expect setuid CapEff "$none"
 expect setuid NoNewPrivs 1
 expect_exit_zero setuid
+expect_refusal_line setuid
 
 if [ "$failures" -ne 0 ]; then
   for status in "$work"/*.status; do

@@ -4,18 +4,22 @@
 //   - the kernel's parport devices (/dev/parportN through ppdev): the
 //     default, no privilege needed, a system call per access;
 //   - direct in/out instructions: only when the process was granted access to
-//     the whole I/O space (iopl), the fastest.
+//     the registers of the ports it may be asked for (ioperm), the fastest;
+//     an address outside that grant reads 0xFF and takes no writes.
 // ReadPort/WritePort (Port.h) dispatch on that choice with one predictable
 // branch. On Windows only the direct way exists.
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace korvalinx {
 
-// Start-up, after a successful iopl and before any other thread starts:
-// every later access is an in/out instruction.
-void UseDirectPortAccess();
+// Start-up, after `ports` were granted and before any other thread starts:
+// every later access to one of them is an in/out instruction; any other
+// address reads 0xFF and takes no writes.
+void UseDirectPortAccess(std::span<const std::uint16_t> ports);
 
 // True when the kernel lists at least one parallel port
 // (/proc/sys/dev/parport/parportN), so that the device way can work at all.

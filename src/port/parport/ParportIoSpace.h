@@ -9,10 +9,13 @@
 //
 // The hot path is a read of the address read last: each thread keeps that
 // address with its descriptor and register, so a capture's reads are a
-// compare and the ioctl. Everything else takes a lock: the lazy open, the
-// writes, the listing (read again, at most once a second, when an address is
-// not in it) and the notices, which go out after the lock is left, once for
-// each device and problem.
+// compare and the ioctl, under the lock shared by readers. Everything else
+// takes the lock alone: the lazy open, the writes, the listing (read again,
+// at most once a second, when an address is not in it), the loss of a device
+// and the notices, which go out after the lock is left, once for each device
+// and problem. A descriptor is closed only under the lock alone, and every
+// close makes the routes stale, so no read uses a descriptor after its close
+// (nor another file that got its number).
 
 #include <atomic>
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,11 +52,14 @@ class ParportIoSpace {
 
   std::uint8_t read(std::int32_t port) {
     const auto address = static_cast<std::uint16_t>(port);
-    const Route& route = route_;
-    if (route.address == address && route.owner == this &&
-        route.generation == generation_.load(std::memory_order_acquire)) {
-      std::uint8_t value;
-      if (device_.read(route.fd, route.reg, value) == 0) return value | route.orBits;
+    {
+      std::shared_lock lock(mutex_);
+      const Route& route = route_;
+      if (route.address == address && route.owner == this &&
+          route.generation == generation_.load(std::memory_order_acquire)) {
+        std::uint8_t value;
+        if (device_.read(route.fd, route.reg, value) == 0) return value | route.orBits;
+      }
     }
     return readSlow(address);
   }
@@ -99,7 +106,7 @@ class ParportIoSpace {
   ParportDevice& device_;
   std::filesystem::path root_;
 
-  std::mutex mutex_;
+  std::shared_mutex mutex_;
   std::vector<ParportEntry> listing_;
   std::optional<std::int64_t> listingReadAtMs_;
   std::map<std::string, std::unique_ptr<ParportConnection>> connections_;  // by device path

@@ -2,6 +2,21 @@
 
 namespace korvalinx {
 
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool blank = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      blank = !line.empty();
+      continue;
+    }
+    if (blank) line += ' ';
+    blank = false;
+    line += c;
+  }
+  return line;
+}
+
 MessageFn DeferredMessages::sink() {
   return [this](const std::string& text, const std::string& caption) { take(text, caption); };
 }

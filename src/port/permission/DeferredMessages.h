@@ -12,6 +12,10 @@
 
 namespace korvalinx {
 
+// `text` on one line: each run of line breaks and blanks becomes one blank,
+// with none at either end.
+std::string OneLine(const std::string& text);
+
 class DeferredMessages {
  public:
   DeferredMessages() = default;
@@ -25,6 +29,9 @@ class DeferredMessages {
   // Shows the waiting messages through `show`, then shows every later one
   // through it at once.
   void showWith(MessageFn show);
+
+  // The messages that wait, text and caption, in order.
+  const std::vector<std::pair<std::string, std::string>>& waiting() const { return waiting_; }
 
  private:
   void take(const std::string& text, const std::string& caption);

@@ -1,9 +1,11 @@
 #include "port/permission/GrantPortAccess.h"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "port/permission/DirectPorts.h"
 #include "port/permission/ProcessIdentity.h"
 #include "port/permission/SafeEnvironment.h"
 
@@ -55,7 +57,7 @@ std::string refusalText(const PortGrant& system) {
   if (system.lackedPrivilege()) {
     return device +
            "For the highest sample rate an administrator can instead give this program "
-           "direct access to every I/O port:\n\n    " +
+           "direct access to the parallel ports' registers:\n\n    " +
            SetcapCommand(system.programPath()) +
            "\n\n(Direct access was refused: " + system.errorText() + ".)";
   }
@@ -73,7 +75,7 @@ int endAtOnce(const PortGrant& system, const MessageFn& show) {
 
 }  // namespace
 
-int GrantPortAccess(PortGrant& system, const MessageFn& show) {
+int GrantPortAccess(PortGrant& system, const MessageFn& show, const PortBaseFn& settingsBase) {
   const ProcessIdentity identity = system.identity();
   const bool privileged = RunsPrivileged(identity);
 
@@ -102,9 +104,34 @@ int GrantPortAccess(PortGrant& system, const MessageFn& show) {
     }
   }
 
+  // The bases the program may be asked for: the kernel's, the standard ones
+  // and the one the settings file will restore.
+  std::vector<uint16_t> bases = system.listedPortBases();
+  bases.insert(bases.end(), std::begin(kStandardPortBases), std::end(kStandardPortBases));
+  if (settingsBase) {
+    std::optional<uint16_t> base;
+    if (privileged && user) {
+      // The user's file is read as the user, in a child that has become
+      // them: a privileged process reads nothing the user could point
+      // elsewhere.
+      base = system.inChildProcess([&]() -> std::optional<uint16_t> {
+        if (user->fromRoot && !system.setGroups(account, *user->gid)) return std::nullopt;
+        if (!system.setGroupIds(*user->gid) || !system.setUserIds(user->uid) ||
+            !system.dropCapabilities()) {
+          return std::nullopt;
+        }
+        return settingsBase();
+      });
+    } else {
+      base = settingsBase();
+    }
+    if (base) bases.push_back(*base);
+  }
+  const std::vector<uint16_t> ports = DirectPortAddresses(bases);
+
   std::optional<std::string> refusal;
-  if (system.grantPortAccess()) {
-    system.useDirectPortAccess();
+  if (system.grantPortAccess(ports)) {
+    system.useDirectPortAccess(ports);
   } else if (!system.parportDeviceListed()) {
     refusal = refusalText(system);
   }

@@ -6,9 +6,10 @@
 
 namespace korvalinx {
 
-// The real system on Linux/x86: iopl(3) opens all 65536 ports to the calling
-// thread (ioperm would stop at 0x3FF, and the extended control register lies
-// at base + 0x402); the credential calls change the ids and groups, each
+// The real system on Linux/x86: ioperm opens the given ports, and no other, to
+// the calling thread and to the threads and processes it starts afterwards
+// (the kernel's I/O bitmap covers all 65536 ports, so base + 0x402 is
+// reachable too); the credential calls change the ids and groups, each
 // checked afterwards; libcap clears the thread's capability sets, and every
 // thread of the process is checked to hold none.
 class LinuxPortGrant final : public PortGrant {
@@ -16,9 +17,12 @@ class LinuxPortGrant final : public PortGrant {
   ProcessIdentity identity() const override;
   std::vector<std::string> environment() const override;
   bool replaceEnvironment(const std::vector<std::string>& entries) override;
-  bool grantPortAccess() override;
-  void useDirectPortAccess() override;
+  std::vector<uint16_t> listedPortBases() override;
+  bool grantPortAccess(const std::vector<uint16_t>& ports) override;
+  void useDirectPortAccess(const std::vector<uint16_t>& ports) override;
   bool parportDeviceListed() override;
+  std::optional<uint16_t> inChildProcess(
+      const std::function<std::optional<uint16_t>()>& work) override;
   std::optional<UserAccount> lookUpUser(uint32_t uid) override;
   bool setGroups(const std::optional<UserAccount>& account, uint32_t gid) override;
   bool setGroupIds(uint32_t gid) override;

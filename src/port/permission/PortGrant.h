@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct UserAccount {
   std::string home;
 };
 
-// What the Linux start-up needs of the system; the real one uses iopl, the
+// What the Linux start-up needs of the system; the real one uses ioperm, the
 // credential calls and libcap, tests use a fake. Every step that can fail
 // leaves its reason in errorText().
 class PortGrant {
@@ -30,13 +31,20 @@ class PortGrant {
   // Replaces the whole environment by `entries`. False when that failed.
   virtual bool replaceEnvironment(const std::vector<std::string>& entries) = 0;
 
-  // Asks for access to every I/O port. False when refused.
-  virtual bool grantPortAccess() = 0;
-  // Tells the port backend that direct in/out instructions work.
-  virtual void useDirectPortAccess() = 0;
+  // The port bases of the parallel ports the kernel lists.
+  virtual std::vector<uint16_t> listedPortBases() = 0;
+  // Asks for access to `ports` and to no other I/O port. False when refused.
+  virtual bool grantPortAccess(const std::vector<uint16_t>& ports) = 0;
+  // Tells the port backend that direct in/out instructions work at `ports`.
+  virtual void useDirectPortAccess(const std::vector<uint16_t>& ports) = 0;
   // True when the kernel lists a parport device, so that the device way can
   // work without direct access.
   virtual bool parportDeviceListed() = 0;
+  // Runs `work` in a child process of its own, which ends after it, and
+  // returns what it returned; nothing when the child failed. What `work`
+  // changes of its process (its ids) stays in the child.
+  virtual std::optional<uint16_t> inChildProcess(
+      const std::function<std::optional<uint16_t>()>& work) = 0;
 
   // The password database's entry of `uid`; nothing when it has none.
   virtual std::optional<UserAccount> lookUpUser(uint32_t uid) = 0;

@@ -2,18 +2,24 @@
 // Port permission for the process: obtained once before the window exists,
 // given up (on Windows) in the close sequence. Declared once here and defined
 // by exactly one object library per executable:
-//   korvalinx_permission_linux    the real port: direct access (iopl) or the
-//                                 parport device, then no privilege kept
+//   korvalinx_permission_linux    the real port: direct access to the ports'
+//                                 registers (ioperm) or the parport device,
+//                                 then no privilege kept
 //   korvalinx_permission_virtual  the demo's virtual port: nothing to obtain
 //   korvalinx_permission_windows  the zlportio driver service (Ddkint)
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace korvalinx {
 
 // Shows a message with an OK button and returns when it has been confirmed.
 using MessageFn = std::function<void(const std::string& text, const std::string& caption)>;
+
+// The port base that the settings file holds, if it holds one.
+using PortBaseFn = std::function<std::optional<std::uint16_t>()>;
 
 // The results of EnablePortAccess.
 inline constexpr int kPortAccessGranted = 0;
@@ -35,7 +41,10 @@ inline constexpr int kPortAccessEndAtOnce = 2;
 // code: the grant belongs to the calling thread and to the threads it starts
 // afterwards (the capture's), capabilities can only be taken away from the
 // calling thread, and a privileged start cuts the environment first.
-int EnablePortAccess(const MessageFn& show);
+// `settingsBase` (Linux) adds the base of the settings file to the bases
+// that direct access covers; it is called once the environment is cut, with
+// the file access of the user who started the program.
+int EnablePortAccess(const MessageFn& show, const PortBaseFn& settingsBase = {});
 
 // True when the process started with privileges (Linux: set-user-id or
 // set-group-id, file or ambient capabilities, root). The toolkit then loads

@@ -1,5 +1,5 @@
-// The real parallel port on Linux: direct access to every port when the
-// program was given the right, the kernel's parport device otherwise, and no
+// The real parallel port on Linux: direct access to the ports' registers when
+// the program was given the right, the kernel's parport device otherwise, and no
 // privilege kept either way. There is no driver to shut down.
 
 #include "port/backends/HardwareAccess.h"
@@ -15,10 +15,10 @@ bool startedPrivileged = false;
 
 }  // namespace
 
-int EnablePortAccess(const MessageFn& show) {
+int EnablePortAccess(const MessageFn& show, const PortBaseFn& settingsBase) {
   LinuxPortGrant system;
   startedPrivileged = RunsPrivileged(system.identity());
-  return GrantPortAccess(system, show);
+  return GrantPortAccess(system, show, settingsBase);
 }
 
 bool StartedPrivileged() {

@@ -5,7 +5,7 @@
 
 namespace korvalinx {
 
-int EnablePortAccess(const MessageFn&) {
+int EnablePortAccess(const MessageFn&, const PortBaseFn&) {
   return 0;
 }
 

@@ -17,7 +17,7 @@ DriverPermission& driver() {
 
 }  // namespace
 
-int EnablePortAccess(const MessageFn& show) {
+int EnablePortAccess(const MessageFn& show, const PortBaseFn&) {
   return driver().EnablePortAccess(show);
 }
 
