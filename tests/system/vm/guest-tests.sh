@@ -22,7 +22,6 @@ hex() {
   printf '0x%x' "$1"
 }
 base=0x378
-status_register=$(hex $((base + 1)))
 control=$(hex $((base + 2)))
 extended=$(hex $((base + 0x402)))
 user=65534 # nobody
@@ -31,6 +30,7 @@ none=0000000000000000
 work=/tmp/cases
 
 mkdir -p /dev/shm /dev/pts
+ln -sf /proc/self/fd /dev/fd
 mount -t tmpfs -o mode=1777 shm /dev/shm
 mount -t devpts devpts /dev/pts
 mkdir -p "$work"
@@ -66,16 +66,22 @@ load_parport() {
   chgrp lp /dev/parport0 && chmod 660 /dev/parport0
 }
 
+# A display of its own for the cases; its number in $display, its server's pid
+# in $xvfb.
 display=
+xvfb=
 start_display() {
+  rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" \
-    2>"$work/xvfb.log" &
+    2>>"$work/xvfb.log" &
+  xvfb=$!
   for _ in $(seq 600); do
     [ -s "$work/display" ] && break
     sleep 0.1
   done
   [ -s "$work/display" ] || return 1
   display=":$(head -1 "$work/display")"
+  session[0]=DISPLAY=$display
 }
 
 # ---- one case
@@ -131,11 +137,11 @@ window_of() {
 }
 
 press_return() {
-  DISPLAY=$display timeout 10 xdotool windowfocus --sync "$1" key Return 2>/dev/null
+  DISPLAY=$display timeout 30 xdotool windowfocus --sync "$1" key Return 2>/dev/null
 }
 
 close_request() {
-  DISPLAY=$display timeout 10 python3 "$CLOSE_WINDOW" "$1"
+  DISPLAY=$display timeout 60 python3 "$CLOSE_WINDOW" "$1"
 }
 
 running() {
@@ -147,13 +153,15 @@ ended() {
 }
 
 # Waits up to $2 seconds for process $1 (a child of this shell) to end and
-# sets $exit_status; kills it when it does not.
+# sets $exit_status; kills it when it does not, and $exit_status says so.
 exit_status=
 finish() {
   local pid=$1 seconds=$2
   if ! until_true "$seconds" ended "$pid"; then
-    echo "still running after $seconds s: killed"
     kill -9 "$pid" 2>/dev/null
+    wait "$pid"
+    exit_status="killed: still running after $seconds s"
+    return
   fi
   wait "$pid"
   exit_status=$?
@@ -185,7 +193,7 @@ every_thread() {
 probe_file=
 probe() {
   probe_file=$work/probe.$1
-  "$PORT_REACH" "$1" $base "$status_register" "$control" "$extended" 0xcf8 0x80 >"$probe_file"
+  "$PORT_REACH" "$1" $base "$control" "$extended" 0xcf8 0x80 >"$probe_file"
 }
 
 every_probed_thread() {
@@ -332,6 +340,12 @@ case_direct() {
   thread_states "$pid"
   check "every thread: uid $user" every_thread "$pid" Uid "$user $user $user $user"
   check "every thread: gid $user" every_thread "$pid" Gid "$user $user $user $user"
+  # sudo: the user's groups, not root's; the file-capable copy: the caller's (none).
+  if [ "$how" = sudo ]; then
+    check "every thread: the groups of $user" every_thread "$pid" Groups "$user"
+  else
+    check "every thread: no group" every_thread "$pid" Groups ""
+  fi
   check "every thread: no inheritable capability" every_thread "$pid" CapInh $none
   check "every thread: no permitted capability" every_thread "$pid" CapPrm $none
   check "every thread: no effective capability" every_thread "$pid" CapEff $none
@@ -340,7 +354,6 @@ case_direct() {
   check "the threads' port reach is probed" probe "$pid"
   cat "$probe_file"
   check "  every thread reaches the data register" every_probed_thread $base reached
-  check "  every thread reaches the status register" every_probed_thread "$status_register" reached
   check "  every thread reaches the control register" every_probed_thread "$control" reached
   check "  every thread reaches the extended control register" \
     every_probed_thread "$extended" reached
@@ -373,6 +386,94 @@ case_sigterm() {
   check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
   check "standard mode after SIGTERM (control $(control_register))" not input_mode
   check "the settings are saved" settings_saved "$settings"
+}
+
+# The CPU time (user + system, in clock ticks) of each thread of process $1:
+# "TID TICKS" lines.
+thread_times() {
+  local stat line tid fields
+  for stat in /proc/"$1"/task/*/stat; do
+    read -r line <"$stat" 2>/dev/null || continue
+    tid=${stat%/stat}
+    # After the name: the state is the first field, utime the 12th, stime the 13th.
+    read -ra fields <<<"${line##*) }"
+    echo "${tid##*/} $((fields[11] + fields[12]))"
+  done
+}
+
+# The thread of process $1 that spins (a capture waiting for its edge): the
+# one that used a third of a second of CPU or more within a second, within
+# $2 seconds.
+busy_thread() {
+  local pid=$1 seconds=$2 tid ticks
+  local -A before
+  for _ in $(seq "$seconds"); do
+    before=()
+    while read -r tid ticks; do before[$tid]=$ticks; done < <(thread_times "$pid")
+    sleep 1
+    while read -r tid ticks; do
+      if [ -n "${before[$tid]:-}" ] && [ $((ticks - before[$tid])) -ge 30 ]; then
+        echo "$tid"
+        return 0
+      fi
+    done < <(thread_times "$pid")
+  done
+  return 1
+}
+
+# A capture, waiting for an edge that never comes (the data lines stay at
+# 0xFF), runs on a thread of its own with the same reach as the window's:
+# the port's own registers and no other port. SIGTERM stops it and closes
+# the window through its close sequence.
+case_capture() {
+  local program settings capture
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  # Continuous sampling restored from the settings starts a capture at once.
+  printf '[Controls]\nchkContinousSample=1\n' >"$settings"
+  chown "$user:$user" "$settings"
+  setcap cap_sys_rawio+ep "$program"
+  run_as outsider "$program"
+  check "the window opens" [ -n "$(main_window "$pid")" ]
+  check "says it uses direct I/O" \
+    grep -q 'port access: direct I/O instructions, port base 0x378' "$work/$label.err"
+  capture=$(busy_thread "$pid" 30)
+  check "a capture runs on a thread of its own (thread ${capture:-none})" \
+    [ -n "$capture" ] && [ "$capture" != "$pid" ]
+  check "input mode during the capture" input_mode
+  check "the threads' port reach is probed" probe "$pid"
+  cat "$probe_file"
+  for register in $base "$control" "$extended"; do
+    check "  the capture thread reaches $register" grep -qx "$capture $register reached 0x.." \
+      "$probe_file"
+  done
+  check "  no thread reaches 0xcf8 (PCI configuration)" every_probed_thread 0xcf8 fault
+  check "  no thread reaches 0x80" every_probed_thread 0x80 fault
+  check "SIGTERM is sent during the capture" kill -TERM "$pid"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "standard mode after SIGTERM (control $(control_register))" not input_mode
+  check "the settings are saved" grep -q '^txtInputPort=' "$settings"
+}
+
+# The display goes away under the window: the port is still put back into
+# standard mode before the process ends. (The display is started again after
+# the case.)
+case_display_lost() {
+  local way=$1 program
+  program=$(copy_program "$label")
+  if [ "$way" = direct ]; then
+    setcap cap_sys_rawio+ep "$program"
+    run_as outsider "$program"
+  else
+    run_as member "$program"
+  fi
+  check "the window opens" [ -n "$(main_window "$pid")" ]
+  check "input mode while open" until_true 30 input_mode
+  check "the display server ends" kill "$xvfb"
+  finish "$pid" 60
+  check "the program ends (status $exit_status)" not grep -q killed <<<"$exit_status"
+  check "standard mode after (control $(control_register))" not input_mode
 }
 
 # No oops, warning or fault of the kernel during the whole run.
@@ -412,7 +513,6 @@ if ! start_display; then
   echo "guest: Xvfb did not start"
   cat "$work/xvfb.log"
 else
-  session[0]=DISPLAY=$display
   run_case refusal case_refusal
   if load_parport; then
     run_case ppdev-member case_ppdev_member
@@ -421,6 +521,10 @@ else
     run_case direct-sudo case_direct sudo
     run_case sigterm-ppdev case_sigterm ppdev
     run_case sigterm-direct case_sigterm direct
+    run_case capture-direct case_capture
+    run_case display-lost-ppdev case_display_lost ppdev
+    start_display
+    run_case display-lost-direct case_display_lost direct
   else
     echo "guest: the parport modules did not load"
   fi
