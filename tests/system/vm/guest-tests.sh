@@ -17,6 +17,7 @@ export LANG=C.UTF-8
 results=/run/results
 # shellcheck source=/dev/null
 . "$results/stage/config" # PROGRAM PORT_REACH CLOSE_WINDOW MODULES
+: "${PROGRAM:?}" "${PORT_REACH:?}" "${CLOSE_WINDOW:?}" "${MODULES:?}"
 
 hex() {
   printf '0x%x' "$1"
@@ -213,8 +214,8 @@ read_time() {
 }
 
 # What a user's session hands the program (the display is known once it runs).
-session=(DISPLAY= HOME=/nonexistent LANG=C.UTF-8 XDG_RUNTIME_DIR=/run/user/$user)
-mkdir -p -m 755 /run/user
+session=(DISPLAY= HOME=/nonexistent LANG=C.UTF-8 "XDG_RUNTIME_DIR=/run/user/$user")
+mkdir -p /run/user
 mkdir -m 700 "/run/user/$user"
 chown "$user:$user" "/run/user/$user"
 
@@ -228,7 +229,7 @@ run_as() {
     member) prefix=(setpriv --reuid "$user" --regid "$user" --groups "$lp" --) ;;
     outsider) prefix=(setpriv --reuid "$user" --regid "$user" --clear-groups --) ;;
     sudo)
-      prefix=(env HOME=/root USER=root SUDO_UID=$user SUDO_GID=$user SUDO_USER=nobody
+      prefix=(env HOME=/root USER=root "SUDO_UID=$user" "SUDO_GID=$user" SUDO_USER=nobody
         SUDO_COMMAND="$program")
       ;;
   esac
