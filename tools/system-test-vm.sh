@@ -54,34 +54,45 @@ if ! mkdir -p "$cache" 2>/dev/null || ! [ -w "$cache" ]; then
   cache=$repo/build/vm-cache
   mkdir -p "$cache"
 fi
-package=$(apt-cache depends linux-image-amd64 2>/dev/null |
-  awk '$1 == "Depends:" && $2 ~ /^linux-image-[0-9]/ { print $2; exit }')
-if [ -z "$package" ]; then
-  apt-get update -qq
-  package=$(apt-cache depends linux-image-amd64 |
-    awk '$1 == "Depends:" && $2 ~ /^linux-image-[0-9]/ { print $2; exit }')
-fi
-if [ -z "$package" ]; then
-  echo "system test (VM): apt knows no kernel package for linux-image-amd64" >&2
-  exit 1
-fi
-kernel_dir=$cache/$package
-if ! compgen -G "$kernel_dir/boot/vmlinuz-*" >/dev/null; then
-  echo "system test (VM): fetching $package (once, into $cache)"
+# The package that linux-image-amd64 depends on now.
+kernel_package() {
+  apt-cache depends linux-image-amd64 2>/dev/null |
+    awk '$1 == "Depends:" && $2 ~ /^linux-image-[0-9]/ { print $2; exit }'
+}
+
+# As root apt hands a download to its own user, who may not write here.
+sandbox=()
+if [ "$(id -u)" -eq 0 ]; then sandbox=(-o APT::Sandbox::User=root); fi
+
+# Downloads package $1 into folder $2.
+download_package() {
+  (cd "$2" && apt-get -qq "${sandbox[@]}" download "$1")
+}
+
+package=$(kernel_package)
+if [ -z "$package" ] || ! compgen -G "$cache/$package/boot/vmlinuz-*" >/dev/null; then
+  download=$(mktemp -d "$cache/download.XXXXXX")
+  trap 'rm -rf "$download"' EXIT
+  # Lists that are missing or older than the archive: read them again, which
+  # may name a newer kernel.
+  if [ -z "$package" ] || ! download_package "$package" "$download"; then
+    apt-get update -qq
+    package=$(kernel_package)
+    if [ -z "$package" ]; then
+      echo "system test (VM): apt knows no kernel package for linux-image-amd64" >&2
+      exit 1
+    fi
+    download_package "$package" "$download"
+  fi
+  echo "system test (VM): fetched $package (once, into $cache)"
   # Kernels of an older package are not needed any more.
   find "$cache" -mindepth 1 -maxdepth 1 -name 'linux-image-*' -exec rm -rf {} +
-  download=$(mktemp -d "$cache/download.XXXXXX")
-  # As root apt hands the download to its own user, who may not write here.
-  sandbox=()
-  [ "$(id -u)" -eq 0 ] && sandbox=(-o APT::Sandbox::User=root)
-  if ! (cd "$download" && apt-get -qq "${sandbox[@]}" download "$package"); then
-    apt-get update -qq
-    (cd "$download" && apt-get -qq "${sandbox[@]}" download "$package")
-  fi
   dpkg -x "$download"/"$package"_*.deb "$download/unpacked"
-  mv "$download/unpacked" "$kernel_dir"
+  mv "$download/unpacked" "$cache/$package"
   rm -rf "$download"
+  trap - EXIT
 fi
+kernel_dir=$cache/$package
 vmlinuz=$(compgen -G "$kernel_dir/boot/vmlinuz-*" | head -1)
 modules=$(compgen -G "$kernel_dir/lib/modules/*" | head -1)
 
