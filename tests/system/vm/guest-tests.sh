@@ -4,9 +4,10 @@
 # QEMU's PC parallel port at 0x378; the host's root is this machine's root,
 # read-only, with /tmp and /run its own.
 #
-# /run/results/stage/config names the program under test and the helpers. Each case
-# leaves CASE.status (its exit status, 0 passed) and CASE.log in /run/results;
-# the run ends with /run/results/done and the machine powers off.
+# /run/results/stage/config names the program under test and the helpers.
+# Each case leaves CASE.status (its exit status, 0 passed) and CASE.log in
+# /run/results; the run ends with /run/results/done and the machine powers
+# off.
 #
 # QEMU's port: the control register reads bits 0xC0 as set, the extended
 # control register is not there (reads 0xFF), the data lines read 0xFF in
@@ -190,13 +191,16 @@ every_thread() {
   done
 }
 
-# Port $2 in every probed thread of process $1: "reached" or "fault".
+# Runs port_reach on every thread of process $1 (the port's registers, 0xcf8
+# and 0x80); its lines "TID PORT reached VALUE" or "TID PORT fault" go to
+# $probe_file.
 probe_file=
 probe() {
   probe_file=$work/probe.$1
   "$PORT_REACH" "$1" $base "$control" "$extended" 0xcf8 0x80 >"$probe_file"
 }
 
+# Every probed thread had outcome $2 ("reached" or "fault") at port $1.
 every_probed_thread() {
   local port=$1 outcome=$2 threads
   threads=$(cut -d' ' -f1 "$probe_file" | sort -u | wc -l)
