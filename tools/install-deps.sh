@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   mingw-w64
   sigrok-cli
+  qemu-system-x86 busybox-static
   xdg-utils
   desktop-file-utils appstream lintian dpkg-dev file python3
 )

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Korvalinx and runs every test: the whole suite in the default preset,
 # again under AddressSanitizer + UndefinedBehaviorSanitizer, then the fuzz
-# targets for a short fixed time, and the installation and the Debian package
-# (tools/check-install.sh). Installs what is missing first (as root).
+# targets for a short fixed time, the installation and the Debian package
+# (tools/check-install.sh), and the real-port program on a real kernel with an
+# emulated parallel port (tools/system-test-vm.sh). Installs what is missing
+# first (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,4 +37,6 @@ echo "== tests (default)"
 ctest --preset default -j2 || status=1
 echo "== install and package"
 tools/check-install.sh || status=1
+echo "== system test on a real kernel (QEMU)"
+tools/system-test-vm.sh build/default || status=1
 exit $status

@@ -1,0 +1,540 @@
+#!/bin/bash
+# The cases of the real-kernel system test, run as the first process of the
+# test machine (tests/system/vm/init hands over to it). The machine has
+# QEMU's PC parallel port at 0x378; the host's root is this machine's root,
+# read-only, with /tmp and /run its own.
+#
+# /run/results/stage/config names the program under test and the helpers.
+# Each case leaves CASE.status (its exit status, 0 passed) and CASE.log in
+# /run/results; the run ends with /run/results/done and the machine powers
+# off.
+#
+# QEMU's port: the control register reads bits 0xC0 as set, the extended
+# control register is not there (reads 0xFF), the data lines read 0xFF in
+# input mode.
+set -u
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+export LANG=C.UTF-8
+results=/run/results
+# shellcheck source=/dev/null
+. "$results/stage/config" # PROGRAM PORT_REACH CLOSE_WINDOW MODULES
+: "${PROGRAM:?}" "${PORT_REACH:?}" "${CLOSE_WINDOW:?}" "${MODULES:?}"
+
+hex() {
+  printf '0x%x' "$1"
+}
+base=0x378
+control=$(hex $((base + 2)))
+extended=$(hex $((base + 0x402)))
+user=65534 # nobody
+lp=$(getent group lp | cut -d: -f3)
+none=0000000000000000
+work=/tmp/cases
+
+mkdir -p /dev/shm /dev/pts
+ln -sf /proc/self/fd /dev/fd
+mount -t tmpfs -o mode=1777 shm /dev/shm
+mount -t devpts devpts /dev/pts
+mkdir -p "$work"
+
+# ---- the machine
+
+# The control register, in decimal, read from the port itself.
+control_register() {
+  dd if=/dev/port bs=1 skip=$((control)) count=1 2>/dev/null | od -An -tu1 | tr -d ' '
+}
+
+# Standard mode, whatever the case before left: each case starts from it.
+standard_mode() {
+  printf '\0' | dd of=/dev/port bs=1 seek=$((control)) count=1 2>/dev/null
+}
+
+input_mode() {
+  local value
+  value=$(control_register)
+  [ -n "$value" ] && [ $((value & 0x20)) -ne 0 ]
+}
+
+load_parport() {
+  local module
+  for module in parport parport_pc ppdev; do
+    /bin/busybox insmod "$MODULES/$module.ko" || return 1
+  done
+  # What udev's rule would do: the port device belongs to the group lp.
+  for _ in $(seq 50); do
+    [ -e /dev/parport0 ] && break
+    sleep 0.1
+  done
+  chgrp lp /dev/parport0 && chmod 660 /dev/parport0
+}
+
+# A display of its own for the cases; its number in $display, its server's pid
+# in $xvfb.
+display=
+xvfb=
+start_display() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" \
+    2>>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 600); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  display=":$(head -1 "$work/display")"
+  session[0]=DISPLAY=$display
+}
+
+# ---- one case
+
+# Within a case: a failed check is noted in the case's log, the case goes on.
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+# until_true SECONDS COMMAND...: true once the command is, false after the time.
+until_true() {
+  local tenths=$(($1 * 10))
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A copy of the program in a folder of its own that the user may write, so its
+# settings file is made beside it.
+copy_program() {
+  local dir=$work/$1
+  mkdir -p "$dir"
+  chown "$user:$user" "$dir"
+  install -o root -g root -m 755 "$PROGRAM" "$dir/korvalinx"
+  echo "$dir/korvalinx"
+}
+
+# The first window of process $1 whose name matches $2, within $3 seconds.
+window_of() {
+  local pid=$1 name=$2 seconds=$3 window
+  for _ in $(seq $((seconds * 10))); do
+    window=$(DISPLAY=$display xdotool search --all --pid "$pid" --name "$name" 2>/dev/null |
+      head -1)
+    if [ -n "$window" ]; then
+      echo "$window"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+press_return() {
+  DISPLAY=$display timeout 30 xdotool windowfocus --sync "$1" key Return 2>/dev/null
+}
+
+close_request() {
+  DISPLAY=$display timeout 60 python3 "$CLOSE_WINDOW" "$1"
+}
+
+running() {
+  kill -0 "$1" 2>/dev/null
+}
+
+ended() {
+  ! running "$1"
+}
+
+# Waits up to $2 seconds for process $1 (a child of this shell) to end and
+# sets $exit_status; kills it when it does not, and $exit_status says so.
+exit_status=
+finish() {
+  local pid=$1 seconds=$2
+  if ! until_true "$seconds" ended "$pid"; then
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid"
+    exit_status="killed: still running after $seconds s"
+    return
+  fi
+  wait "$pid"
+  exit_status=$?
+}
+
+# Identity and capabilities of every thread of process $1, one line each.
+thread_states() {
+  local status
+  for status in /proc/"$1"/task/*/status; do
+    echo "$(basename "$(dirname "$status")"):" \
+      "$(grep -E '^(Uid|Gid|Groups|CapInh|CapPrm|CapEff|CapAmb|NoNewPrivs):' "$status" |
+        tr -s '\t ' ' ' | tr '\n' ';')"
+  done
+}
+
+# Every thread of process $1 has field $2 equal to $3.
+every_thread() {
+  local pid=$1 field=$2 value=$3 status line
+  for status in /proc/"$pid"/task/*/status; do
+    line=$(grep "^$field:" "$status" | tr -s '\t ' ' ')
+    if [ "$line" != "$field: $value" ] && [ "$line" != "$field: $value " ]; then
+      echo "  thread $(basename "$(dirname "$status")"): '$line'"
+      return 1
+    fi
+  done
+}
+
+# Runs port_reach on every thread of process $1 (the port's registers, 0xcf8
+# and 0x80); its lines "TID PORT reached VALUE" or "TID PORT fault" go to
+# $probe_file.
+probe_file=
+probe() {
+  probe_file=$work/probe.$1
+  "$PORT_REACH" "$1" $base "$control" "$extended" 0xcf8 0x80 >"$probe_file"
+}
+
+# Every probed thread had outcome $2 ("reached" or "fault") at port $1.
+every_probed_thread() {
+  local port=$1 outcome=$2 threads
+  threads=$(cut -d' ' -f1 "$probe_file" | sort -u | wc -l)
+  [ "$threads" -gt 0 ] &&
+    [ "$(awk -v p="$port" -v o="$outcome" '$2 "" == p "" && $3 == o' "$probe_file" | wc -l)" = "$threads" ]
+}
+
+settings_saved() {
+  [ -s "$1" ] && grep -q '^txtInputPort=' "$1"
+}
+
+# The read time the window measured, as it saved it.
+read_time() {
+  sed -n 's/^txtGranularity=//p' "$1" 2>/dev/null
+}
+
+# What a user's session hands the program (the display is known once it runs).
+session=(DISPLAY= HOME=/nonexistent LANG=C.UTF-8 "XDG_RUNTIME_DIR=/run/user/$user")
+mkdir -p /run/user
+mkdir -m 700 "/run/user/$user"
+chown "$user:$user" "/run/user/$user"
+
+# run_as HOW PROGRAM: starts the program as HOW says (member: a user in lp;
+# outsider: a user in no group; sudo: root for that user, as sudo starts it);
+# its pid in $pid, its standard output and error in $work/$label.out and .err.
+pid=
+run_as() {
+  local how=$1 program=$2 prefix
+  case $how in
+    member) prefix=(setpriv --reuid "$user" --regid "$user" --groups "$lp" --) ;;
+    outsider) prefix=(setpriv --reuid "$user" --regid "$user" --clear-groups --) ;;
+    sudo)
+      prefix=(env HOME=/root USER=root "SUDO_UID=$user" "SUDO_GID=$user" SUDO_USER=nobody
+        SUDO_COMMAND="$program")
+      ;;
+  esac
+  env -i "${session[@]}" "${prefix[@]}" "$program" >"$work/$label.out" 2>"$work/$label.err" &
+  pid=$!
+}
+
+not() {
+  ! "$@"
+}
+
+main_window() {
+  window_of "$1" '^Korvalinx$' 120
+}
+
+# ---- the cases
+# Each runs as $label, the case's name: its copy of the program lies in
+# $work/$label, its standard output and error in $work/$label.out and .err.
+
+# Dismisses every window of process $1 named $2 with Return, within 30 s.
+confirm() {
+  local pid=$1 name=$2 box
+  for _ in $(seq 30); do
+    box=$(DISPLAY=$display xdotool search --all --pid "$pid" --name "$name" 2>/dev/null | head -1)
+    [ -z "$box" ] && return 0
+    press_return "$box"
+    sleep 1
+  done
+  return 1
+}
+
+# No parallel port at all: the refusal, in a box and on standard error; the
+# program ends once it is confirmed.
+case_refusal() {
+  local program box
+  program=$(copy_program "$label")
+  run_as outsider "$program"
+  box=$(window_of "$pid" 'Error setting IO permissions' 120)
+  check "the refusal is shown" [ -n "$box" ]
+  check "the refusal is on standard error" grep -q 'found no parallel port that it may use' \
+    "$work/$label.err"
+  [ -n "$box" ] && check "the refusal is confirmed" confirm "$pid" 'Error setting IO permissions'
+  finish "$pid" 10
+  check "ends with status 0 once confirmed (status $exit_status)" [ "$exit_status" = 0 ]
+}
+
+# The parport device as a member of lp: input mode while open, standard mode
+# after a close request, the settings saved; no direct port access at all.
+case_ppdev_member() {
+  local program window settings
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  run_as member "$program"
+  window=$(main_window "$pid")
+  check "the window opens" [ -n "$window" ]
+  check "says it uses the parport device" \
+    grep -q 'port access: /dev/parport0 (ppdev), port base 0x378' "$work/$label.err"
+  check "input mode while open" until_true 30 input_mode
+  check "the threads' port reach is probed" probe "$pid"
+  check "  no thread reaches the port's registers directly" every_probed_thread $base fault
+  check "  no thread reaches 0xcf8" every_probed_thread 0xcf8 fault
+  sleep 4 # the splash goes and the read time is measured
+  check "the close request is sent" close_request "$window"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "standard mode after the close (control $(control_register))" not input_mode
+  check "the settings are saved" settings_saved "$settings"
+  echo "read time (parport device): $(read_time "$settings")"
+}
+
+# The parport device outside lp: the notice that says what to do, then the
+# window goes on without the port.
+case_ppdev_outsider() {
+  local program window notice settings
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  run_as outsider "$program"
+  window=$(main_window "$pid")
+  check "the window opens" [ -n "$window" ]
+  notice=$(window_of "$pid" '^Korvalinx: parallel port$' 60)
+  check "the notice is shown" [ -n "$notice" ]
+  check "the port is not in input mode" not input_mode
+  check "the notice is confirmed" confirm "$pid" '^Korvalinx: parallel port$'
+  check "the window still answers: a close request" close_request "$window"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "the settings are saved" settings_saved "$settings"
+}
+
+# A direct start (file-capable copy run by a user outside lp, or root through
+# sudo for the user): direct I/O, the user's identity and no capability in
+# every thread, only the port's own registers reachable; a close request puts
+# the port back.
+case_direct() {
+  local how=$1 program window settings
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  if [ "$how" = file-capability ]; then
+    setcap cap_sys_rawio+ep "$program"
+    run_as outsider "$program"
+  else
+    run_as sudo "$program"
+  fi
+  window=$(main_window "$pid")
+  check "the window opens" [ -n "$window" ]
+  check "says it uses direct I/O" \
+    grep -q 'port access: direct I/O instructions, port base 0x378' "$work/$label.err"
+  check "input mode while open" until_true 30 input_mode
+  thread_states "$pid"
+  check "every thread: uid $user" every_thread "$pid" Uid "$user $user $user $user"
+  check "every thread: gid $user" every_thread "$pid" Gid "$user $user $user $user"
+  # sudo: the user's groups, not root's; the file-capable copy: the caller's (none).
+  if [ "$how" = sudo ]; then
+    check "every thread: the groups of $user" every_thread "$pid" Groups "$user"
+  else
+    check "every thread: no group" every_thread "$pid" Groups ""
+  fi
+  check "every thread: no inheritable capability" every_thread "$pid" CapInh $none
+  check "every thread: no permitted capability" every_thread "$pid" CapPrm $none
+  check "every thread: no effective capability" every_thread "$pid" CapEff $none
+  check "every thread: no ambient capability" every_thread "$pid" CapAmb $none
+  check "every thread: no new privileges" every_thread "$pid" NoNewPrivs 1
+  check "the threads' port reach is probed" probe "$pid"
+  cat "$probe_file"
+  check "  every thread reaches the data register" every_probed_thread $base reached
+  check "  every thread reaches the control register" every_probed_thread "$control" reached
+  check "  every thread reaches the extended control register" \
+    every_probed_thread "$extended" reached
+  check "  no thread reaches 0xcf8 (PCI configuration)" every_probed_thread 0xcf8 fault
+  check "  no thread reaches 0x80" every_probed_thread 0x80 fault
+  sleep 4 # the splash goes and the read time is measured
+  check "the close request is sent" close_request "$window"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "standard mode after the close (control $(control_register))" not input_mode
+  check "the settings are saved" settings_saved "$settings"
+  echo "read time (direct I/O): $(read_time "$settings")"
+}
+
+# SIGTERM runs the close sequence: standard mode, settings saved.
+case_sigterm() {
+  local way=$1 program settings
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  if [ "$way" = direct ]; then
+    setcap cap_sys_rawio+ep "$program"
+    run_as outsider "$program"
+  else
+    run_as member "$program"
+  fi
+  check "the window opens" [ -n "$(main_window "$pid")" ]
+  check "input mode while open" until_true 30 input_mode
+  check "SIGTERM is sent" kill -TERM "$pid"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "standard mode after SIGTERM (control $(control_register))" not input_mode
+  check "the settings are saved" settings_saved "$settings"
+}
+
+# The CPU time (user + system, in clock ticks) of each thread of process $1:
+# "TID TICKS" lines.
+thread_times() {
+  local stat line tid fields
+  for stat in /proc/"$1"/task/*/stat; do
+    read -r line <"$stat" 2>/dev/null || continue
+    tid=${stat%/stat}
+    # After the name: the state is the first field, utime the 12th, stime the 13th.
+    read -ra fields <<<"${line##*) }"
+    echo "${tid##*/} $((fields[11] + fields[12]))"
+  done
+}
+
+# The thread of process $1 that spins (a capture waiting for its edge): the
+# one that used a third of a second of CPU or more within a second, within
+# $2 seconds.
+busy_thread() {
+  local pid=$1 seconds=$2 tid ticks
+  local -A before
+  for _ in $(seq "$seconds"); do
+    before=()
+    while read -r tid ticks; do before[$tid]=$ticks; done < <(thread_times "$pid")
+    sleep 1
+    while read -r tid ticks; do
+      if [ -n "${before[$tid]:-}" ] && [ $((ticks - before[$tid])) -ge 30 ]; then
+        echo "$tid"
+        return 0
+      fi
+    done < <(thread_times "$pid")
+  done
+  return 1
+}
+
+# A capture, waiting for an edge that never comes (the data lines stay at
+# 0xFF), runs on a thread of its own with the same reach as the window's:
+# the port's own registers and no other port. SIGTERM stops it and closes
+# the window through its close sequence.
+case_capture() {
+  local program settings capture
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  # Continuous sampling restored from the settings starts a capture at once.
+  printf '[Controls]\nchkContinousSample=1\n' >"$settings"
+  chown "$user:$user" "$settings"
+  setcap cap_sys_rawio+ep "$program"
+  run_as outsider "$program"
+  check "the window opens" [ -n "$(main_window "$pid")" ]
+  check "says it uses direct I/O" \
+    grep -q 'port access: direct I/O instructions, port base 0x378' "$work/$label.err"
+  capture=$(busy_thread "$pid" 30)
+  check "a capture runs on a thread of its own (thread ${capture:-none})" \
+    [ -n "$capture" ] && [ "$capture" != "$pid" ]
+  check "input mode during the capture" input_mode
+  check "the threads' port reach is probed" probe "$pid"
+  cat "$probe_file"
+  for register in $base "$control" "$extended"; do
+    check "  the capture thread reaches $register" grep -qx "$capture $register reached 0x.." \
+      "$probe_file"
+  done
+  check "  no thread reaches 0xcf8 (PCI configuration)" every_probed_thread 0xcf8 fault
+  check "  no thread reaches 0x80" every_probed_thread 0x80 fault
+  check "SIGTERM is sent during the capture" kill -TERM "$pid"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "standard mode after SIGTERM (control $(control_register))" not input_mode
+  check "the settings are saved" grep -q '^txtInputPort=' "$settings"
+}
+
+# The display goes away under the window: the port is still put back into
+# standard mode before the process ends. (The display is started again after
+# the case.)
+case_display_lost() {
+  local way=$1 program
+  program=$(copy_program "$label")
+  if [ "$way" = direct ]; then
+    setcap cap_sys_rawio+ep "$program"
+    run_as outsider "$program"
+  else
+    run_as member "$program"
+  fi
+  check "the window opens" [ -n "$(main_window "$pid")" ]
+  check "input mode while open" until_true 30 input_mode
+  check "the display server ends" kill "$xvfb"
+  finish "$pid" 60
+  check "the program ends (status $exit_status)" not grep -q killed <<<"$exit_status"
+  check "standard mode after (control $(control_register))" not input_mode
+}
+
+# No oops, warning or fault of the kernel during the whole run.
+case_kernel() {
+  dmesg >"$work/dmesg.txt"
+  check "no kernel oops, bug or warning" not grep -qE 'Oops|BUG:|WARNING:|Call Trace' \
+    "$work/dmesg.txt"
+  grep -iE 'parport|ppdev|traps:' "$work/dmesg.txt"
+}
+
+# run_case NAME FUNCTION ARGS...: runs one case, its output in NAME.log and its
+# exit status in NAME.status.
+run_case() {
+  local name=$1 started
+  shift
+  started=$(date +%s)
+  label=$name
+  standard_mode
+  (
+    failures=0
+    "$@"
+    echo "case took $(($(date +%s) - started)) s"
+    exit $((failures > 0))
+  ) >"$results/$name.log" 2>&1
+  echo $? >"$results/$name.status"
+  for stream in out err; do
+    if [ -s "$work/$name.$stream" ]; then
+      echo "--- program's standard ${stream/err/error}"
+      cat "$work/$name.$stream"
+    fi
+  done >>"$results/$name.log" 2>&1
+  echo "case $name: status $(cat "$results/$name.status")"
+}
+
+echo "guest: $(uname -r), $(nproc) processors"
+if ! start_display; then
+  echo "guest: Xvfb did not start"
+  cat "$work/xvfb.log"
+else
+  run_case refusal case_refusal
+  if load_parport; then
+    run_case ppdev-member case_ppdev_member
+    run_case ppdev-outsider case_ppdev_outsider
+    run_case direct-file-capability case_direct file-capability
+    run_case direct-sudo case_direct sudo
+    run_case sigterm-ppdev case_sigterm ppdev
+    run_case sigterm-direct case_sigterm direct
+    run_case capture-direct case_capture
+    run_case display-lost-ppdev case_display_lost ppdev
+    start_display
+    run_case display-lost-direct case_display_lost direct
+  else
+    echo "guest: the parport modules did not load"
+  fi
+fi
+run_case kernel case_kernel
+touch "$results/done"
+sync
+/bin/busybox poweroff -f
