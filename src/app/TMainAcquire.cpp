@@ -54,8 +54,9 @@ void TMain::captureWithFields() {
       InputHold::defer([this] { chkContinousSample->setChecked(false); });
   };
   CaptureOutcome outcome;
-  RunCapture(this, surface_, endContinuous,
-             [c, &outcome] { outcome = CaptureSamples(c.delay, c.divisor, c.mask, c.count); });
+  RunCapture(this, surface_, endContinuous, [this, c, &outcome] {
+    outcome = CaptureSamples(c.delay, c.divisor, c.mask, c.count, *sampleButton_);
+  });
   recordCapture(c, outcome);
 }
 
