@@ -19,6 +19,7 @@
 #include "files/CaptureTimeText.h"
 #include "platform/InputHold.h"
 #include "platform/MessageBox.h"
+#include "port/Port.h"
 #include "port/PortText.h"
 #include "view/InputIndicator.h"
 #include "view/PaintDisplay.h"
@@ -108,7 +109,7 @@ void TMain::tmrContinousSampleTimer() {
     Repaint();
     return;
   }
-  DrawInputIndicator(canvas_, {outerWidth(), outerHeight()}, analyzerState.portBase);
+  DrawInputIndicator(canvas_, {outerWidth(), outerHeight()}, ReadPort(analyzerState.portBase));
   surface_->blit();
 }
 
