@@ -38,8 +38,9 @@ void BM_CaptureSamples(benchmark::State& state) {
   // what is measured.
   analyzerState.microsPerRead = 0.0;
   ClearCaptureStop();
+  UnshownCapture unshown;
   for (auto _ : state) {
-    CaptureSamples(0, divisor, 0x01, kCaptureBufferSize);
+    CaptureSamples(0, divisor, 0x01, kCaptureBufferSize, unshown);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kCaptureBufferSize);

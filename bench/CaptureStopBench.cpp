@@ -32,7 +32,10 @@ void StopLatency(benchmark::State& state, int32_t delay, int32_t divisor, int32_
   std::vector<double> latencies;
   for (auto _ : state) {
     ClearCaptureStop();
-    std::thread capture([=] { CaptureSamples(delay, divisor, mask, count); });
+    std::thread capture([=] {
+      UnshownCapture unshown;
+      CaptureSamples(delay, divisor, mask, count, unshown);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(startMs(random)));
     const auto asked = Clock::now();
     RequestCaptureStop();

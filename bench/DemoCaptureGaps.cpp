@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   std::printf("calibration: %.4f us per read\n", state.microsPerRead);
   for (int c = 0; c < captures; ++c) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the GUI between captures
-    CaptureSamples(1000, 0, 0x02, kCaptureBufferSize);
+    UnshownCapture unshown;
+    CaptureSamples(1000, 0, 0x02, kCaptureBufferSize, unshown);
     const HalfPeriods h = CountHalfPeriods(state.buffer.data(), kCaptureBufferSize);
     const double sampleUs = 1e6 / 1'500'000;
     std::printf(

@@ -15,6 +15,7 @@
 #include "core/AnalyzerState.h"
 #include "files/EventFile.h"
 #include "files/EventImporter.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {
@@ -41,27 +42,14 @@ std::vector<uint8_t> MakeRecords() {
 
 class EventFileFixture {
  public:
-  EventFileFixture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "korvalinx-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder_ = pattern;
-    path_ = (folder_ / "events.evt").string();
+  EventFileFixture() : path_(folder_.file("events.evt")) {
     const std::vector<uint8_t> bytes = MakeRecords();
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-      std::abort();
-    }
-    std::fclose(file);
-  }
-  ~EventFileFixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    WriteBytes(path_, std::string(bytes.begin(), bytes.end()));
   }
   const std::string& path() const { return path_; }
 
  private:
-  std::filesystem::path folder_;
+  TempFolder folder_{"bench"};
   std::string path_;
 };
 

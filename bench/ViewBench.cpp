@@ -1,7 +1,7 @@
 // The full repaint and the incremental redraw of the display in a 1920 x 1080
 // window, for a view of 819,200 samples with every channel changing on every
 // sample (the most the traces can hold) and for a view of 100 samples. The
-// port is an instant in-memory one, so only the drawing is measured.
+// input boxes are drawn from a fixed byte, so only the drawing is measured.
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ void BM_PaintDisplay(benchmark::State& state) {
   const DisplayColours colours;
   for (auto _ : state) {
     PaintDisplay(canvas, kWindow, colours, AllToggling().data(), 0, count, count / 4, count / 2,
-                 0x378);
+                 0x5A);
     benchmark::DoNotOptimize(surface.constBits());
   }
 }

@@ -3,4 +3,4 @@
 # samples, in a 1920 x 1080 window:
 #   build/default/bench/bench_view --benchmark_repetitions=10
 add_executable(bench_view ViewBench.cpp)
-target_link_libraries(bench_view PRIVATE korvalinx_view korvalinx_port_memory benchmark::benchmark)
+target_link_libraries(bench_view PRIVATE korvalinx_view benchmark::benchmark)

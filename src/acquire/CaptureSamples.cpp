@@ -4,15 +4,12 @@
 
 #include "acquire/CaptureStop.h"
 #include "acquire/EdgeWaitLimit.h"
-#include "acquire/SampleButton.h"
 #include "acquire/SystemVersion.h"
 #include "core/AnalyzerState.h"
 #include "port/Port.h"
 
 namespace korvalinx {
 namespace {
-
-SampleButton* sampleButton = nullptr;
 
 int64_t SteadyNowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -153,17 +150,11 @@ void SetQuietWaitBound(const QuietWaitBound& bound) {
   quietBound = bound;
 }
 
-void SetSampleButton(SampleButton* button) {
-  sampleButton = button;
-}
-
-CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count) {
+CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count,
+                              CaptureProgress& progress) {
   AnalyzerState& state = analyzerState;
   const int32_t limit = EdgeWaitLimit(divisor, state.microsPerRead);
-  if (sampleButton) {
-    sampleButton->setCaption("Sampling");
-    sampleButton->setEnabled(false);
-  }
+  progress.captureStarted();
   const int32_t port = state.portBase;
 
   CaptureOutcome outcome{TriggerOutcome::Stopped, 0};
@@ -180,10 +171,7 @@ CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int3
     if (IsWin9x()) EnableInterrupts();  // asked again, as before the loops
   }
 
-  if (sampleButton) {
-    sampleButton->setCaption("Sample");
-    sampleButton->setEnabled(true);
-  }
+  progress.captureEnded();
   return outcome;
 }
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "acquire/CaptureProgress.h"
 #include "core/DisplayedCapture.h"
 
 namespace korvalinx {
@@ -21,8 +22,10 @@ struct CaptureOutcome {
 // samples, each followed by `divisor` discarded reads. Stores at most the
 // buffer's 1,048,576 samples. A stop request (CaptureStop.h) ends any of the
 // three phases within 65,536 reads; the samples stored before it stay, the
-// rest of the buffer is untouched.
-CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count);
+// rest of the buffer is untouched. `progress` hears of the start before the
+// first read and of the end after the last, however the capture ended.
+CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count,
+                              CaptureProgress& progress);
 
 // The quiet wait gives up (and goes on with the edge wait) once it has run
 // this much longer than the quiet period it was asked for would take, so a

@@ -4,10 +4,10 @@
 
 namespace korvalinx {
 
-template <typename Change>
-void SampleButtonOnWindow::onWindowThread(Change change) {
-  auto changeAndPaint = [this, &change] {
-    change();
+void SampleButtonOnWindow::show(const char* caption, bool enabled) {
+  auto changeAndPaint = [this, caption, enabled] {
+    button_->setText(QString::fromLatin1(caption));
+    button_->setEnabled(enabled);
     if (button_->isVisible()) button_->repaint();
   };
   if (QThread::currentThread() == button_->thread())
@@ -16,12 +16,12 @@ void SampleButtonOnWindow::onWindowThread(Change change) {
     QMetaObject::invokeMethod(button_, changeAndPaint, Qt::BlockingQueuedConnection);
 }
 
-void SampleButtonOnWindow::setCaption(const char* caption) {
-  onWindowThread([this, caption] { button_->setText(QString::fromLatin1(caption)); });
+void SampleButtonOnWindow::captureStarted() {
+  show("Sampling", false);
 }
 
-void SampleButtonOnWindow::setEnabled(bool enabled) {
-  onWindowThread([this, enabled] { button_->setEnabled(enabled); });
+void SampleButtonOnWindow::captureEnded() {
+  show("Sample", true);
 }
 
 }  // namespace korvalinx

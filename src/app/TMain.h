@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "acquire/CaptureProgress.h"
 #include "acquire/CaptureSamples.h"
 #include "acquire/CaptureSettings.h"
-#include "acquire/SampleButton.h"
 #include "platform/CheckBox.h"
 #include "platform/ClickableImage.h"
 #include "platform/ColorDialog.h"
@@ -226,7 +226,7 @@ class TMain : public QMainWindow {
   Canvas canvas_;
   std::vector<Component> components_;
   std::vector<std::unique_ptr<SettingsElement>> settingsAdapters_;
-  std::unique_ptr<SampleButton> sampleButton_;
+  std::unique_ptr<CaptureProgress> sampleButton_;
   bool markTimesShown_ = false;
   WheelNotches zoomNotches_;
   WheelNotches scrollNotches_;

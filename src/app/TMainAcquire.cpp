@@ -19,6 +19,7 @@
 #include "files/CaptureTimeText.h"
 #include "platform/InputHold.h"
 #include "platform/MessageBox.h"
+#include "port/Port.h"
 #include "port/PortText.h"
 #include "view/InputIndicator.h"
 #include "view/PaintDisplay.h"
@@ -54,8 +55,9 @@ void TMain::captureWithFields() {
       InputHold::defer([this] { chkContinousSample->setChecked(false); });
   };
   CaptureOutcome outcome;
-  RunCapture(this, surface_, endContinuous,
-             [c, &outcome] { outcome = CaptureSamples(c.delay, c.divisor, c.mask, c.count); });
+  RunCapture(this, surface_, endContinuous, [this, c, &outcome] {
+    outcome = CaptureSamples(c.delay, c.divisor, c.mask, c.count, *sampleButton_);
+  });
   recordCapture(c, outcome);
 }
 
@@ -107,7 +109,7 @@ void TMain::tmrContinousSampleTimer() {
     Repaint();
     return;
   }
-  DrawInputIndicator(canvas_, {outerWidth(), outerHeight()}, analyzerState.portBase);
+  DrawInputIndicator(canvas_, {outerWidth(), outerHeight()}, ReadPort(analyzerState.portBase));
   surface_->blit();
 }
 

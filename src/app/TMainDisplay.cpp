@@ -5,6 +5,7 @@
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
 #include "core/FormatSampleTime.h"
+#include "port/Port.h"
 #include "view/InputIndicator.h"
 #include "view/Navigation.h"
 #include "view/PaintDisplay.h"
@@ -33,8 +34,10 @@ void TMain::FormPaint() {
   scrlDisplay->setGeometry(scrlDisplay->x(), H - 170, W - 20, scrlDisplay->height());
   showTimes();
   const DisplayColours colours{pnlBackgroundColor->color(), pnlForegroundColor->color()};
+  // The live input boxes come last; the port is read for them here, once,
+  // and never by the drawing.
   PaintDisplay(canvas_, {W, H}, colours, s.buffer.data(), first, count, s.mark1, s.mark2,
-               s.portBase);
+               ReadPort(s.portBase));
 }
 
 void TMain::FormResize() {

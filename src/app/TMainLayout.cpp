@@ -95,7 +95,6 @@ TMain::TMain(WindowOptions options)
 }
 
 TMain::~TMain() {
-  SetSampleButton(nullptr);
   if (Main == this) Main = nullptr;
 }
 
@@ -290,7 +289,6 @@ void TMain::buildLayout() {
   for (const Component& c : components_)
     settingsAdapters_.push_back(MakeSettingsElement(c.name, c.object));
   sampleButton_ = std::make_unique<SampleButtonOnWindow>(cmdSample);
-  SetSampleButton(sampleButton_.get());
 }
 
 void TMain::bindEvents() {

@@ -9,11 +9,11 @@ namespace korvalinx {
 
 void PaintDisplay(Canvas& canvas, DisplaySize size, const DisplayColours& colours,
                   const uint8_t* samples, int32_t first, int32_t count, int32_t mark1,
-                  int32_t mark2, int32_t portBase) {
+                  int32_t mark2, uint8_t inputLines) {
   DrawPlotFrame(canvas, size, colours);
   DrawTraces(canvas, size, samples, colours.trace, first, count);
   DrawMarkers(canvas, size, kMarkerColour, first, count, mark1, mark2);
-  DrawInputIndicator(canvas, size, portBase);
+  DrawInputIndicator(canvas, size, inputLines);
 }
 
 }  // namespace korvalinx

@@ -11,10 +11,10 @@
 namespace korvalinx {
 
 // Frame, traces of the view (first, count), the marker lines over the
-// traces, then the live input boxes (one port read). The previously drawn
-// view is neither read nor changed.
+// traces, then the live input boxes from `inputLines` (the caller's one read
+// of the port). The previously drawn view is neither read nor changed.
 void PaintDisplay(Canvas& canvas, DisplaySize size, const DisplayColours& colours,
                   const uint8_t* samples, int32_t first, int32_t count, int32_t mark1,
-                  int32_t mark2, int32_t portBase);
+                  int32_t mark2, uint8_t inputLines);
 
 }  // namespace korvalinx

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "acquire/CaptureProgress.h"
 #include "acquire/CaptureSamples.h"
 #include "acquire/CaptureStop.h"
-#include "acquire/SampleButton.h"
 #include "core/AnalyzerState.h"
 #include "port/backends/ScriptedPort.h"
 
@@ -18,10 +18,10 @@ uint8_t Tagged(uint64_t index, bool trigger) {
   return static_cast<uint8_t>(((index & 0x7F) << 1) | (trigger ? 1 : 0));
 }
 
-class RecordingButton : public SampleButton {
+class RecordingProgress : public CaptureProgress {
  public:
-  void setCaption(const char* c) override { log.push_back(std::string("caption:") + c); }
-  void setEnabled(bool e) override { log.push_back(e ? "enabled" : "disabled"); }
+  void captureStarted() override { log.push_back("started"); }
+  void captureEnded() override { log.push_back("ended"); }
   std::vector<std::string> log;
 };
 
@@ -32,11 +32,9 @@ class CaptureTest : public ::testing::Test {
     ClearCaptureStop();
     saved = analyzerState.microsPerRead;
     analyzerState.buffer.fill(0xAA);
-    SetSampleButton(&button);
   }
   void TearDown() override {
     ClearCaptureStop();
-    SetSampleButton(nullptr);
     SetQuietWaitBound(DefaultQuietWaitBound());
     analyzerState.microsPerRead = saved;
     analyzerState.buffer.fill(0);
@@ -48,7 +46,7 @@ class CaptureTest : public ::testing::Test {
     });
   }
   double saved = 0;
-  RecordingButton button;
+  RecordingProgress progress;
 };
 
 TEST_F(CaptureTest, ReadOrderOfQuietWaitEdgeWaitAndCapture) {
@@ -56,7 +54,7 @@ TEST_F(CaptureTest, ReadOrderOfQuietWaitEdgeWaitAndCapture) {
   // 5: edge reference 1 | 6: edge (not stored) | 7,8,9: samples
   ScriptTrigger({0, 1, 1, 1, 1, 1, 0, 0});
   scripted::SetLogReads(true);
-  CaptureSamples(2, 0, 0x01, 3);
+  CaptureSamples(2, 0, 0x01, 3, progress);
   EXPECT_EQ(scripted::ReadCount(), 10u);
   EXPECT_EQ(analyzerState.buffer[0], Tagged(7, false));
   EXPECT_EQ(analyzerState.buffer[1], Tagged(8, false));
@@ -70,7 +68,7 @@ TEST_F(CaptureTest, ChangeDuringQuietWaitRestartsTheCountWithAFreshRead) {
   // it and restarts the count once more; a reference taken from v (read 1)
   // would not have.
   ScriptTrigger({0, 1, 0, 1, 1, 1, 1, 1, 0, 0});
-  CaptureSamples(2, 0, 0x01, 1);
+  CaptureSamples(2, 0, 0x01, 1, progress);
   // 0 ref | 1 change, 2 fresh ref(0) | 3 change, 4 fresh ref(1) | 5,6 quiet
   // 7 edge ref(1) | 8 edge | 9 sample
   EXPECT_EQ(scripted::ReadCount(), 10u);
@@ -80,7 +78,7 @@ TEST_F(CaptureTest, ChangeDuringQuietWaitRestartsTheCountWithAFreshRead) {
 TEST_F(CaptureTest, DiscardedReadsAreRealReadsInEveryPhase) {
   // divisor 2: each quiet pass is 3 reads, each sample 1 + 2 reads.
   ScriptTrigger({0, 0, 0, 0, 0, 0, 0, 0, 1});
-  CaptureSamples(2, 2, 0x01, 3);
+  CaptureSamples(2, 2, 0x01, 3, progress);
   // 0 ref | 1,2 discard 3 cmp | 4,5 discard 6 cmp | 7 edge ref | 8 edge
   // samples at 9, 12, 15, each followed by two discarded reads
   EXPECT_EQ(scripted::ReadCount(), 18u);
@@ -98,7 +96,7 @@ TEST_F(CaptureTest, EdgeWaitMakesAtMostLimitPlusOneComparisons) {
     scripted::Reset();
     scripted::SetValues({0});
     analyzerState.microsPerRead = c.microsPerRead;
-    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, 2);
+    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, 2, progress);
     // quiet reference + edge reference + comparisons + two samples
     EXPECT_EQ(scripted::ReadCount(), 1 + 1 + c.comparisons + 2) << c.microsPerRead;
     // No edge came: the capture ran untriggered, and says so.
@@ -115,7 +113,7 @@ TEST_F(CaptureTest, BothEdgeDirectionsEndTheWaitAndOtherChannelsNever) {
       const bool trig = (i >= 4) == rising;
       return static_cast<uint8_t>((trig ? 1 : 0) | ((i & 1) ? 2 : 0));
     });
-    const CaptureOutcome outcome = CaptureSamples(2, 0, 0x01, 1);
+    const CaptureOutcome outcome = CaptureSamples(2, 0, 0x01, 1, progress);
     // 0 ref | 1,2 quiet | 3 edge ref | 4 edge | 5 sample
     EXPECT_EQ(scripted::ReadCount(), 6u) << rising;
     EXPECT_EQ(outcome, (CaptureOutcome{TriggerOutcome::EdgeSeen, 1})) << rising;
@@ -127,7 +125,7 @@ TEST_F(CaptureTest, NothingIsStoredForAZeroOrNegativeCount) {
     scripted::Reset();
     scripted::SetValues({0x55});
     analyzerState.microsPerRead = 0.0;
-    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, count);
+    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, count, progress);
     // quiet reference, edge reference, one comparison; no sample
     EXPECT_EQ(scripted::ReadCount(), 3u);
     EXPECT_EQ(outcome.stored, 0);
@@ -138,22 +136,20 @@ TEST_F(CaptureTest, NothingIsStoredForAZeroOrNegativeCount) {
 TEST_F(CaptureTest, ACountBeyondTheBufferIsClamped) {
   analyzerState.microsPerRead = 0.0;
   scripted::SetScript([](uint64_t i, uint16_t) { return static_cast<uint8_t>(i); });
-  CaptureSamples(0, 0, 0x01, 2000000);
+  CaptureSamples(0, 0, 0x01, 2000000, progress);
   EXPECT_EQ(scripted::ReadCount(), 3u + kCaptureBufferSize);
   EXPECT_EQ(analyzerState.buffer[kCaptureBufferSize - 1],
             static_cast<uint8_t>(3 + kCaptureBufferSize - 1));
 }
 
-TEST_F(CaptureTest, TheButtonShowsSamplingForTheWholeCapture) {
+TEST_F(CaptureTest, TheStartIsToldBeforeTheFirstReadAndTheEndAfterTheLast) {
   scripted::SetScript([this](uint64_t, uint16_t) -> uint8_t {
-    EXPECT_EQ(button.log.back(), "disabled");
+    EXPECT_EQ(progress.log, std::vector<std::string>{"started"}) << "every read lies between";
     return 0;
   });
   analyzerState.microsPerRead = 0.0;
-  CaptureSamples(1, 0, 0x01, 1);
-  const std::vector<std::string> expected{"caption:Sampling", "disabled", "caption:Sample",
-                                          "enabled"};
-  EXPECT_EQ(button.log, expected);
+  CaptureSamples(1, 0, 0x01, 1, progress);
+  EXPECT_EQ(progress.log, (std::vector<std::string>{"started", "ended"}));
 }
 
 int64_t fakeNow = 0;
@@ -170,12 +166,12 @@ TEST_F(CaptureTest, AQuietWaitThatNeverEndsIsBounded) {
   analyzerState.microsPerRead = 2e-6;  // T = 10
   // The trigger line toggles on every read: it is never quiet.
   scripted::SetScript([](uint64_t i, uint16_t) { return static_cast<uint8_t>(i & 1); });
-  CaptureSamples(1000, 0, 0x01, 4);
+  CaptureSamples(1000, 0, 0x01, 4, progress);
   // About 50 looks at the clock, 65,536 reads between looks; then an edge
   // wait and four samples all the same.
   EXPECT_GT(scripted::ReadCount(), 40u * 65536u);
   EXPECT_LT(scripted::ReadCount(), 60u * 2u * 65536u);
-  EXPECT_EQ(button.log.back(), "enabled");
+  EXPECT_EQ(progress.log.back(), "ended");
 }
 
 TEST_F(CaptureTest, TheBoundLeavesTheAskedQuietPeriodItsTime) {
@@ -188,7 +184,7 @@ TEST_F(CaptureTest, TheBoundLeavesTheAskedQuietPeriodItsTime) {
   // only 1 ms per look (every 65,536 passes), so the quiet wait completes.
   analyzerState.microsPerRead = 1.0;
   scripted::SetValues({0});
-  CaptureSamples(200000, 0, 0x01, 0);
+  CaptureSamples(200000, 0, 0x01, 0, progress);
   EXPECT_EQ(scripted::ReadCount(), 1u + 200000u + 1u + 5000001u);
 }
 
@@ -225,19 +221,18 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
     SCOPED_TRACE(c.what);
     scripted::Reset();
     ClearCaptureStop();
-    button.log.clear();
+    progress.log.clear();
     analyzerState.buffer.fill(0xAA);
     analyzerState.microsPerRead = c.microsPerRead;
     scripted::SetScript([&c](uint64_t i, uint16_t) {
       if (i == kStopAt) RequestCaptureStop();
       return c.value(i);
     });
-    const CaptureOutcome outcome = CaptureSamples(c.delay, c.divisor, 0x01, c.count);
+    const CaptureOutcome outcome = CaptureSamples(c.delay, c.divisor, 0x01, c.count, progress);
     ASSERT_GT(scripted::ReadCount(), kStopAt);
     EXPECT_EQ(outcome.trigger, TriggerOutcome::Stopped);
     EXPECT_LE(scripted::ReadCount() - kStopAt, c.maxReadsAfterStop);
-    const std::vector<std::string> after{"caption:Sample", "enabled"};
-    EXPECT_EQ(std::vector<std::string>(button.log.end() - 2, button.log.end()), after);
+    EXPECT_EQ(progress.log, (std::vector<std::string>{"started", "ended"}));
 
     // Stored: the samples read before the stop, each the scripted value of
     // its read (quiet reference, edge reference and one comparison come

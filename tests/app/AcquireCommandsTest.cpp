@@ -95,6 +95,35 @@ TEST_F(AcquireCommandsTest, ContinuousTickCapturesOnlyWhenTickedAndAlwaysShowsTh
   EXPECT_EQ(w->surfaceImage().pixel(45, 2 * R - 5) & 0xFFFFFF, 0x000000u);
 }
 
+TEST_F(AcquireCommandsTest, TheLiveInputBoxesShowOneReadOfTheInputPort) {
+  TMain* w = open();
+  analyzerState.portBase = 0x278;
+  struct Case {
+    const char* what;
+    void (*draw)(TMain*);
+  };
+  const Case cases[] = {
+      {"the full repaint", [](TMain* window) { window->Repaint(); }},
+      {"an idle tick of the continuous timer",
+       [](TMain* window) { window->tmrContinousSample->fire(); }},
+  };
+  const int R = (w->outerHeight() - 190) / 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint8_t lines : {0x05, 0xFA}) {
+      scripted::Reset();
+      scripted::SetLogReads(true);
+      scripted::SetValues({lines, static_cast<uint8_t>(~lines)});
+      c.draw(w);
+      EXPECT_EQ(scripted::ReadAddresses(), std::vector<uint16_t>{0x278}) << "one read, no more";
+      for (int k = 1; k <= 8; ++k) {
+        const uint32_t fill = (lines >> (k - 1)) & 1 ? 0xFFFFFFu : 0x000000u;
+        EXPECT_EQ(w->surfaceImage().pixel(45, k * R - 5) & 0xFFFFFF, fill) << k;
+      }
+    }
+  }
+}
+
 TEST_F(AcquireCommandsTest, ContinuousBoxWarnsWhileTheFlagIsSetAndCancelUndoesTheClick) {
   TMain* w = open();
   answerer.messageAnswers = {MessageResult::Cancel};

@@ -10,8 +10,8 @@
 #include <csignal>
 #include <ios>
 
-#include "TempFolder.h"
 #include "files/AtomicFileWrite.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/AnalyzerState.h"
 #include "files/CaptureFile.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

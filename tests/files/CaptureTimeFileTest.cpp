@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/AnalyzerState.h"
 #include "files/CaptureFile.h"
 #include "files/CaptureTimeFile.h"
 #include "files/CaptureTimeText.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "TempFolder.h"
 #include "files/ControlsSettings.h"
 #include "files/WriteLog.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/AnalyzerState.h"
 #include "files/EventFile.h"
 #include "files/EventImporter.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TempFolder.h"
 #include "files/ProfileFile.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

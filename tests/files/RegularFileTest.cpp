@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/AnalyzerState.h"
 #include "files/CaptureFile.h"
 #include "files/EventFile.h"
 #include "files/ProfileFile.h"
 #include "files/RegularFile.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

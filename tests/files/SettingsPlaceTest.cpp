@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TempFolder.h"
 #include "files/SettingsPlace.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "TempFolder.h"
 #include "files/SigrokSessionFile.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "TempFolder.h"
 #include "files/TransitionReport.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/AnalyzerState.h"
 #include "files/VcdFile.h"
+#include "support/TempFolder.h"
 
 namespace korvalinx {
 namespace {

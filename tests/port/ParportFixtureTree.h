@@ -2,35 +2,21 @@
 // A folder standing for the file-system root: the kernel's parport listing
 // under proc/sys/dev/parport, written by the test. Removed afterwards.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/TempFolder.h"
 
 namespace korvalinx::testing {
 
 class ParportFixtureTree {
  public:
-  ParportFixtureTree() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "korvalinx-parport-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = pattern;
-  }
-  ~ParportFixtureTree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  ParportFixtureTree(const ParportFixtureTree&) = delete;
-  ParportFixtureTree& operator=(const ParportFixtureTree&) = delete;
-
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return folder_.path(); }
 
   // proc/sys/dev/parport/<folder>/<file> with `text`.
   void write(const std::string& folder, const std::string& file, const std::string& text) const {
-    const auto dir = root_ / "proc/sys/dev/parport" / folder;
+    const auto dir = root() / "proc/sys/dev/parport" / folder;
     std::filesystem::create_directories(dir);
     std::ofstream(dir / file) << text;
   }
@@ -41,7 +27,7 @@ class ParportFixtureTree {
   }
 
  private:
-  std::filesystem::path root_;
+  TempFolder folder_{"parport"};
 };
 
 }  // namespace korvalinx::testing

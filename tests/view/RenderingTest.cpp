@@ -10,7 +10,6 @@
 #include <set>
 #include <vector>
 
-#include "port/backends/ScriptedPort.h"
 #include "view/Canvas.h"
 #include "view/DisplayColours.h"
 #include "view/InputIndicator.h"
@@ -41,7 +40,6 @@ int Low(int c) {
 class RenderingTest : public ::testing::Test {
  protected:
   RenderingTest() : samples(0x100000, 0) { UseSurface(660, 572); }
-  void SetUp() override { scripted::Reset(); }
 
   void UseSurface(int width, int height) {
     surface = QImage(width, height, QImage::Format_RGB32);
@@ -248,12 +246,8 @@ TEST_F(RenderingTest, ViewsOutsideTheBufferOrWithoutWidthDrawNothing) {
   EXPECT_TRUE(surface == before);
 }
 
-TEST_F(RenderingTest, InputBoxesShowThePortValue) {
-  scripted::SetValues({0x05, 0xFF});
-  scripted::SetLogReads(true);
-  DrawInputIndicator(canvas, kSize, 0x278);
-  EXPECT_EQ(scripted::ReadCount(), 1u);
-  EXPECT_EQ(scripted::ReadAddresses(), std::vector<uint16_t>{0x278});
+TEST_F(RenderingTest, InputBoxesShowTheLinesTheyAreGiven) {
+  DrawInputIndicator(canvas, kSize, 0x05);
   for (int k = 1; k <= 8; ++k) {
     const int top = 53 * k - 10, bottom = 53 * k - 1;  // 43..52, ..., 414..423
     const uint32_t fill = (k == 1 || k == 3) ? kWhite : kBlack;
@@ -275,9 +269,7 @@ TEST_F(RenderingTest, InputBoxesOfLowWindowsLieAboveTheClientArea) {
   for (int height : {197, 150, 0}) {
     UseSurface(660, 100);
     const QImage before = surface.copy();
-    scripted::Reset();
-    DrawInputIndicator(canvas, {668, height}, 0x378);
-    EXPECT_EQ(scripted::ReadCount(), 1u);
+    DrawInputIndicator(canvas, {668, height}, 0xFF);
     EXPECT_TRUE(surface == before) << height;
   }
 }
@@ -318,9 +310,7 @@ TEST_F(RenderingTest, RedrawErasesExactlyWhatItDrewLast) {
 
 TEST_F(RenderingTest, RepaintPutsMarkersOverTracesRedrawTheOtherWay) {
   std::fill(samples.begin(), samples.end(), 0xFF);
-  scripted::SetValues({0x01});
-  PaintDisplay(canvas, kSize, DisplayColours{}, samples.data(), 0, 100, 50, -1, 0x378);
-  EXPECT_EQ(scripted::ReadCount(), 1u);
+  PaintDisplay(canvas, kSize, DisplayColours{}, samples.data(), 0, 100, 50, -1, 0x01);
   EXPECT_EQ(canvas.pixel(353, High(0)), kRed);
   EXPECT_EQ(canvas.pixel(352, High(0)), kGreen);
   EXPECT_EQ(canvas.pixel(353, 300), kRed);
@@ -332,7 +322,6 @@ TEST_F(RenderingTest, RepaintPutsMarkersOverTracesRedrawTheOtherWay) {
   RedrawView(canvas, kSize, DisplayColours{}, samples.data(), previous, 0, 100, 50, -1);
   EXPECT_EQ(canvas.pixel(353, High(0)), kGreen);
   EXPECT_EQ(canvas.pixel(353, 300), kRed);
-  EXPECT_EQ(scripted::ReadCount(), 1u);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ class SigrokInterop : public ::testing::Test {
     AnalyzerState& state = analyzerState;
     calibrated = MeasureMicrosPerRead(state.portBase, &PortClockNs);  // as korvalinx-demo does
     state.microsPerRead = calibrated;
-    CaptureSamples(kDelay, 0, kTriggerMask, kCaptureBufferSize);
+    UnshownCapture unshown;
+    CaptureSamples(kDelay, 0, kTriggerMask, kCaptureBufferSize, unshown);
     capture =
         fs::path(::testing::TempDir()) / ("korvalinx-demo-" + std::to_string(::getpid()) + ".kvx");
     saved = SaveCaptureFile(capture.string(), state.buffer.data());

@@ -1,14 +1,16 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards, and
-// small helpers to put files there and read them back.
+// A fresh folder for one test (or one benchmark), removed with everything in
+// it afterwards, and small helpers to put files there and read them back.
+// A folder or file that cannot be made throws: a test reports it as its
+// failure, a benchmark ends.
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,12 @@ namespace korvalinx {
 
 class TempFolder {
  public:
-  TempFolder() {
+  // Made as <temporary folder>/korvalinx-<tag>-XXXXXX.
+  explicit TempFolder(const std::string& tag = "test") {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "korvalinx-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        (std::filesystem::temp_directory_path() / ("korvalinx-" + tag + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed for " + pattern);
     path_ = pattern;
   }
   ~TempFolder() {
@@ -49,7 +53,7 @@ class TempFolder {
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
+  if (!out.good()) throw std::runtime_error("cannot write " + path);
 }
 
 inline std::string ReadBytes(const std::string& path) {

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "ChildProcess.h"
 #include "platform/os/InstanceMarker.h"
+#include "support/ChildProcess.h"
 
 namespace korvalinx {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "ChildProcess.h"
 #include "port/permission/GrantPortAccess.h"
+#include "support/ChildProcess.h"
 
 namespace korvalinx {
 namespace {
