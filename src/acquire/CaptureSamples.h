@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/DisplayedCapture.h"
+#include "core/MonotonicClock.h"
 
 namespace korvalinx {
 
@@ -15,6 +16,15 @@ struct CaptureOutcome {
   bool operator==(const CaptureOutcome&) const = default;
 };
 
+// The quiet wait gives up (and goes on with the edge wait) once it has run
+// `grace` longer than the quiet period it was asked for would take, so a
+// trigger line that never stays quiet cannot hold the program for ever.
+struct QuietWaitBound {
+  std::chrono::nanoseconds grace{std::chrono::seconds(3)};
+  // Read once per 65,536 reads at most.
+  NanosecondClock clock = &MonotonicNowNs;
+};
+
 // One triggered capture into the capture buffer: a quiet wait until the
 // trigger bit (`mask`) has kept its level for `delay` sample periods, an edge
 // wait for a change of that bit (bounded by EdgeWaitLimit), then `count`
@@ -22,17 +32,7 @@ struct CaptureOutcome {
 // buffer's 1,048,576 samples. A stop request (CaptureStop.h) ends any of the
 // three phases within 65,536 reads; the samples stored before it stay, the
 // rest of the buffer is untouched.
-CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count);
-
-// The quiet wait gives up (and goes on with the edge wait) once it has run
-// this much longer than the quiet period it was asked for would take, so a
-// trigger line that never stays quiet cannot hold the program for ever.
-struct QuietWaitBound {
-  std::chrono::nanoseconds grace{std::chrono::seconds(3)};
-  // A cheap monotonic clock; tests replace it.
-  int64_t (*nowNs)() = nullptr;
-};
-void SetQuietWaitBound(const QuietWaitBound& bound);
-QuietWaitBound DefaultQuietWaitBound();
+CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count,
+                              const QuietWaitBound& bound = {});
 
 }  // namespace korvalinx

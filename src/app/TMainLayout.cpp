@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "acquire/Calibration.h"
 #include "app/CaptionFit.h"
 #include "app/DisplaySurface.h"
 #include "app/Fonts.h"
@@ -13,6 +12,8 @@
 #include "app/SampleButtonOnWindow.h"
 #include "app/SettingsAdapters.h"
 #include "app/TMain.h"
+#include "core/AnalyzerState.h"
+#include "view/FontStandIns.h"
 
 namespace korvalinx {
 namespace {
@@ -27,8 +28,7 @@ QFont WindowFont() {
 // The time texts of the value labels are wider than their fixed boxes in a
 // plain face at this height; a narrow stand-in keeps them whole.
 QFont ValueFont() {
-  return DesignFont({"MS Sans Serif", "Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans"},
-                    19);
+  return DesignFont(WithFontStandIns({"MS Sans Serif", "Liberation Sans Narrow"}), 19);
 }
 QFont EntryFont() {
   return DesignFont("MS Sans Serif", 16);
@@ -75,8 +75,10 @@ T* TMain::add(const char* name, QWidget* parent) {
 }
 
 TMain::TMain(WindowOptions options)
-    : options_(std::move(options)), surface_(nullptr), canvas_(nullptr) {
-  calibrationClock = options_.calibrationClock ? options_.calibrationClock : &MonotonicNowNs;
+    : previousView(analyzerState.previousView),
+      options_(std::move(options)),
+      surface_(nullptr),
+      canvas_(nullptr) {
   setObjectName("Main");
   setWindowTitle("Korvalinx");
   setFont(WindowFont());

@@ -84,14 +84,14 @@ TEST_F(KeyboardTest, KeysOnTheFocusedScrollBarMoveTheViewAndStart) {
     press(c.key);
     EXPECT_EQ(w->scrlDisplay->position(), c.position) << QTest::toString(c.key);
     EXPECT_EQ(w->lblFirst->text(), Time(c.position)) << QTest::toString(c.key);
-    EXPECT_EQ(w->previousFirst, c.position) << "redrawn at the end of the scroll";
+    EXPECT_EQ(w->previousView.first, c.position) << "redrawn at the end of the scroll";
   }
   // End moves to the maximum, where the picture and Start stay.
   press(Qt::Key_PageDown);
   press(Qt::Key_End);
   EXPECT_EQ(w->scrlDisplay->position(), 0x100000);
   EXPECT_EQ(w->lblFirst->text(), Time(400));
-  EXPECT_EQ(w->previousFirst, 400);
+  EXPECT_EQ(w->previousView.first, 400);
 }
 
 TEST_F(KeyboardTest, TheMenuKeyAndAltReachTheBarAndEveryEntryRuns) {

@@ -56,8 +56,8 @@ class WheelAndKeysTest : public WindowTest {
     EXPECT_EQ(w->lblFirst->text(), Time(v.first));
     EXPECT_EQ(w->lblNumSamples->text(), Time(static_cast<int32_t>(v.count)));
     // Drawn: the incremental redraw recorded this view.
-    EXPECT_EQ(w->previousFirst, v.first);
-    EXPECT_EQ(w->previousCount, static_cast<int32_t>(v.count));
+    EXPECT_EQ(w->previousView.first, v.first);
+    EXPECT_EQ(w->previousView.count, static_cast<int32_t>(v.count));
   }
 };
 

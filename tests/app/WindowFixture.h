@@ -49,7 +49,6 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     delete window;
     QDir::setCurrent(savedCurrent);
-    SetQuietWaitBound(DefaultQuietWaitBound());
   }
   // Creates the window (open sequence included) and shows it.
   TMain* open(bool show = true) {
@@ -73,7 +72,7 @@ class WindowTest : public ::testing::Test {
   ScriptedAnswerer answerer;
   TMain* window = nullptr;
   int exitCalls = 0;
-  int64_t (*calibrationClock)() = nullptr;
+  NanosecondClock calibrationClock = &MonotonicNowNs;
   std::string programFolder;  // empty: the test executable's folder
 };
 

@@ -14,8 +14,8 @@ TEST(AnalyzerState, StartsWithTheDocumentedValues) {
   EXPECT_DOUBLE_EQ(s.microsPerRead, 0.6666);
   EXPECT_EQ(s.mark1, -1);
   EXPECT_EQ(s.mark2, -1);
-  EXPECT_EQ(s.prevMark1, -1);
-  EXPECT_EQ(s.prevMark2, -1);
+  EXPECT_EQ(s.previousView.mark1, -1);
+  EXPECT_EQ(s.previousView.mark2, -1);
   EXPECT_NE(s.firstUseWarning, 0);
   EXPECT_EQ(s.divisor, 0u);
   EXPECT_EQ(s.visibleCount, 100u);
