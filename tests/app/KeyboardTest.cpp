@@ -13,13 +13,6 @@ namespace {
 
 class KeyboardTest : public WindowTest {
  protected:
-  TMain* openActive() {
-    TMain* w = open();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-    return w;
-  }
-  static QWidget* focused() { return QApplication::focusWidget(); }
   static void press(Qt::Key key) {
     ASSERT_NE(focused(), nullptr);
     QTest::keyClick(focused(), key);

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "acquire/CaptureSamples.h"
 #include "app/TMain.h"
@@ -34,6 +38,17 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 inline void WriteWholeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Waits on a capture's thread, for at most ten seconds, until `done`.
+template <typename Done>
+bool WaitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 class WindowTest : public ::testing::Test {
@@ -64,6 +79,14 @@ class WindowTest : public ::testing::Test {
     }
     return window;
   }
+  // Opens the window and makes it the active one, so that keys reach it.
+  TMain* openActive() {
+    TMain* w = open();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+  }
+  static QWidget* focused() { return QApplication::focusWidget(); }
   std::string path(const char* name) const { return folder.filePath(name).toStdString(); }
 
   QTemporaryDir folder;
