@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <initializer_list>
 
 #include "app/CaptionFit.h"
 #include "app/DisplaySurface.h"
@@ -17,6 +18,15 @@
 
 namespace korvalinx {
 namespace {
+
+// Each widget's tab stop right after the one before it, pair by pair.
+void ChainTabStops(std::initializer_list<QWidget*> stops) {
+  QWidget* previous = nullptr;
+  for (QWidget* stop : stops) {
+    if (previous) QWidget::setTabOrder(previous, stop);
+    previous = stop;
+  }
+}
 
 constexpr int kClientWidth = 660;
 constexpr int kClientHeight = 572;
@@ -156,12 +166,8 @@ void TMain::buildLayout() {
   FitCaptions(gbDisplay);
   // The window's tab stops: the scroll bar first (it has the focus when the
   // window opens), then the display group's, then the settings panel's.
-  QWidget::setTabOrder(scrlDisplay, cmdZoomIN);
-  QWidget::setTabOrder(cmdZoomIN, cmdZoomOUT);
-  QWidget::setTabOrder(cmdZoomOUT, cmdSample);
-  QWidget::setTabOrder(cmdSample, cmdStats);
-  QWidget::setTabOrder(cmdStats, chkContinousSample);
-  QWidget::setTabOrder(chkContinousSample, cmdZoomMarked);
+  ChainTabStops(
+      {scrlDisplay, cmdZoomIN, cmdZoomOUT, cmdSample, cmdStats, chkContinousSample, cmdZoomMarked});
 
   gbSampleSettings = add<QGroupBox>("gbSampleSettings", client);
   gbSampleSettings->setTitle("Sample settings");
@@ -201,15 +207,8 @@ void TMain::buildLayout() {
   for (QWidget* w :
        {static_cast<QWidget*>(pnlForegroundColor), static_cast<QWidget*>(pnlBackgroundColor)})
     w->setFocusPolicy(Qt::TabFocus);
-  QWidget::setTabOrder(cmdZoomMarked, txtDelay);
-  QWidget::setTabOrder(txtDelay, txtRate);
-  QWidget::setTabOrder(txtRate, txtChannel);
-  QWidget::setTabOrder(txtChannel, txtInputPort);
-  QWidget::setTabOrder(txtInputPort, cmdSampleSettingsOK);
-  QWidget::setTabOrder(cmdSampleSettingsOK, pnlForegroundColor);
-  QWidget::setTabOrder(pnlForegroundColor, pnlBackgroundColor);
-  QWidget::setTabOrder(pnlBackgroundColor, txtSamplesize);
-  QWidget::setTabOrder(txtSamplesize, txtGranularity);
+  ChainTabStops({cmdZoomMarked, txtDelay, txtRate, txtChannel, txtInputPort, cmdSampleSettingsOK,
+                 pnlForegroundColor, pnlBackgroundColor, txtSamplesize, txtGranularity});
   gbSampleSettings->setVisible(false);
 
   pnlAuthor = add<QFrame>("pnlAuthor", client);
