@@ -1,16 +1,8 @@
 #include "acquire/Calibration.h"
 
-#include <chrono>
-
 #include "port/Port.h"
 
 namespace korvalinx {
-
-int64_t MonotonicNowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 double MeasureMicrosPerRead(int32_t portBase, NanosecondClock clock) {
   const int64_t t0 = clock();

@@ -11,14 +11,6 @@
 namespace korvalinx {
 namespace {
 
-int64_t SteadyNowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-QuietWaitBound quietBound = DefaultQuietWaitBound();
-
 // Reads made between two looks at the clock or at a stop request: far apart
 // enough that a look costs nothing next to the reads, near enough to stop
 // within tens of milliseconds (65,536 reads of 0.67 us take 44 ms).
@@ -55,12 +47,13 @@ inline void EnableInterrupts() {}
 #endif
 
 // Returns false when a stop was asked.
-bool QuietWait(int32_t port, int32_t delay, int32_t divisor, int32_t mask, double microsPerRead) {
+bool QuietWait(int32_t port, int32_t delay, int32_t divisor, int32_t mask, double microsPerRead,
+               const QuietWaitBound& bound) {
   const int64_t readsPerPass = 1 + static_cast<int64_t>(std::max(divisor, 0));
   // The deadline: the nominal time of the asked quiet period plus the grace.
   const long double askedNs =
       static_cast<long double>(std::max(delay, 0)) * readsPerPass * microsPerRead * 1000.0L;
-  const int64_t graceNs = quietBound.grace.count();
+  const int64_t graceNs = bound.grace.count();
   const int64_t limitNs =
       askedNs > 4.0e18L ? INT64_MAX / 2 : static_cast<int64_t>(std::max(askedNs, 0.0L)) + graceNs;
   const int64_t passesPerCheck = std::max<int64_t>(1, kReadsPerCheck / readsPerPass);
@@ -68,7 +61,7 @@ bool QuietWait(int32_t port, int32_t delay, int32_t divisor, int32_t mask, doubl
 
   int32_t reference = ReadPort(port) & mask;
   if (delay <= 0) return true;
-  const int64_t started = quietBound.nowNs();
+  const int64_t started = bound.clock();
   int64_t untilCheck = passesPerCheck;
   int32_t n = 0;
   while (n < delay) {
@@ -87,7 +80,7 @@ bool QuietWait(int32_t port, int32_t delay, int32_t divisor, int32_t mask, doubl
     if (--untilCheck == 0) {
       untilCheck = passesPerCheck;
       if (CaptureStopRequested()) return false;
-      if (quietBound.nowNs() - started > limitNs) return true;  // as if it had been quiet
+      if (bound.clock() - started > limitNs) return true;  // as if it had been quiet
     }
   }
   return true;
@@ -140,25 +133,15 @@ int32_t CaptureLoop(uint8_t* const samples, int32_t n, int32_t port, int32_t div
 
 }  // namespace
 
-QuietWaitBound DefaultQuietWaitBound() {
-  QuietWaitBound b;
-  b.nowNs = &SteadyNowNs;
-  return b;
-}
-
-void SetQuietWaitBound(const QuietWaitBound& bound) {
-  quietBound = bound;
-}
-
 CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count,
-                              CaptureProgress& progress) {
+                              CaptureProgress& progress, const QuietWaitBound& bound) {
   AnalyzerState& state = analyzerState;
   const int32_t limit = EdgeWaitLimit(divisor, state.microsPerRead);
   progress.captureStarted();
   const int32_t port = state.portBase;
 
   CaptureOutcome outcome{TriggerOutcome::Stopped, 0};
-  if (QuietWait(port, delay, divisor, mask, state.microsPerRead)) {
+  if (QuietWait(port, delay, divisor, mask, state.microsPerRead, bound)) {
     if (IsWin9x()) DisableInterrupts();
     outcome.trigger = EdgeWait(port, mask, limit);
     // The count is clamped to the buffer: nothing is ever written past its

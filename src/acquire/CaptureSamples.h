@@ -4,6 +4,7 @@
 
 #include "acquire/CaptureProgress.h"
 #include "core/DisplayedCapture.h"
+#include "core/MonotonicClock.h"
 
 namespace korvalinx {
 
@@ -16,6 +17,15 @@ struct CaptureOutcome {
   bool operator==(const CaptureOutcome&) const = default;
 };
 
+// The quiet wait gives up (and goes on with the edge wait) once it has run
+// `grace` longer than the quiet period it was asked for would take, so a
+// trigger line that never stays quiet cannot hold the program for ever.
+struct QuietWaitBound {
+  std::chrono::nanoseconds grace{std::chrono::seconds(3)};
+  // Read once per 65,536 reads at most.
+  NanosecondClock clock = &MonotonicNowNs;
+};
+
 // One triggered capture into the capture buffer: a quiet wait until the
 // trigger bit (`mask`) has kept its level for `delay` sample periods, an edge
 // wait for a change of that bit (bounded by EdgeWaitLimit), then `count`
@@ -25,17 +35,6 @@ struct CaptureOutcome {
 // rest of the buffer is untouched. `progress` hears of the start before the
 // first read and of the end after the last, however the capture ended.
 CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count,
-                              CaptureProgress& progress);
-
-// The quiet wait gives up (and goes on with the edge wait) once it has run
-// this much longer than the quiet period it was asked for would take, so a
-// trigger line that never stays quiet cannot hold the program for ever.
-struct QuietWaitBound {
-  std::chrono::nanoseconds grace{std::chrono::seconds(3)};
-  // A cheap monotonic clock; tests replace it.
-  int64_t (*nowNs)() = nullptr;
-};
-void SetQuietWaitBound(const QuietWaitBound& bound);
-QuietWaitBound DefaultQuietWaitBound();
+                              CaptureProgress& progress, const QuietWaitBound& bound = {});
 
 }  // namespace korvalinx

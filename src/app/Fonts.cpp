@@ -2,12 +2,12 @@
 
 #include <QFontDatabase>
 
+#include "view/FontStandIns.h"
+
 namespace korvalinx {
 
 QFont DesignFont(const QString& family, int pixelHeight, bool bold) {
-  return DesignFont(
-      QStringList{family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
-      pixelHeight, bold);
+  return DesignFont(WithFontStandIns({family}), pixelHeight, bold);
 }
 
 QFont DesignFont(const QStringList& families, int pixelHeight, bool bold) {

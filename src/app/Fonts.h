@@ -6,8 +6,7 @@
 namespace korvalinx {
 
 // A font of the window's design: `family` where it is installed, otherwise
-// a metric-compatible stand-in (Liberation Sans, then DejaVu Sans), at a
-// character height in pixels.
+// a stand-in (WithFontStandIns), at a character height in pixels.
 QFont DesignFont(const QString& family, int pixelHeight, bool bold = false);
 
 // The same with stand-ins of one's own choosing, tried in order.

@@ -18,6 +18,8 @@
 #include "acquire/CaptureProgress.h"
 #include "acquire/CaptureSamples.h"
 #include "acquire/CaptureSettings.h"
+#include "core/MonotonicClock.h"
+#include "core/PreviousView.h"
 #include "platform/CheckBox.h"
 #include "platform/ClickableImage.h"
 #include "platform/ColorDialog.h"
@@ -42,7 +44,7 @@ struct WindowOptions {
   // How File, Exit ends the process.
   std::function<void()> exitProcess;
   // The clock the calibration reads (tests use a fake one).
-  int64_t (*calibrationClock)() = nullptr;
+  NanosecondClock calibrationClock = &MonotonicNowNs;
   // The folder Help looks in after the current one (empty: the running
   // program's folder).
   std::string programFolder;
@@ -123,12 +125,8 @@ class TMain : public QMainWindow {
   std::unique_ptr<ColorDialog> ColorDialog1;
   Timer* tmrContinousSample;
 
-  // The clock of the calibration.
-  int64_t (*calibrationClock)();
-
-  // The view window as the incremental redraw last drew it.
-  int32_t previousFirst = 0;
-  int32_t previousCount = 100;
+  // The view as the incremental redraw last drew it: the analyzer state's.
+  PreviousView& previousView;
 
   const std::vector<Component>& components() const { return components_; }
 

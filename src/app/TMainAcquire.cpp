@@ -132,7 +132,8 @@ void TMain::chkContinousSampleClick() {
 
 void TMain::tmrAuthorTimer() {
   tmrAuthor->setEnabled(false);
-  analyzerState.microsPerRead = MeasureMicrosPerRead(analyzerState.portBase, calibrationClock);
+  analyzerState.microsPerRead =
+      MeasureMicrosPerRead(analyzerState.portBase, options_.calibrationClock);
   // The next capture is timed with it; one on screen keeps its own time.
   FollowFieldsUntilFirstCapture(analyzerState);
   char text[kTimeTextSize];

@@ -66,9 +66,9 @@ void TMain::showMarkTimes() {
 
 void TMain::InitView() {
   scrlDisplay->setMax(0x100000);
-  previousFirst = 0;
+  previousView.first = 0;
   scrlDisplay->setPosition(0);
-  previousCount = 100;
+  previousView.count = 100;
   analyzerState.visibleCount = 100;
 }
 
@@ -76,13 +76,8 @@ void TMain::redrawAndBlit() {
   AnalyzerState& s = analyzerState;
   const DisplaySize size{outerWidth(), outerHeight()};
   const DisplayColours colours{pnlBackgroundColor->color(), pnlForegroundColor->color()};
-  PreviousView previous{previousFirst, previousCount, s.prevMark1, s.prevMark2};
-  RedrawView(canvas_, size, colours, s.buffer.data(), previous, scrlDisplay->position(),
+  RedrawView(canvas_, size, colours, s.buffer.data(), previousView, scrlDisplay->position(),
              static_cast<int32_t>(s.visibleCount), s.mark1, s.mark2);
-  previousFirst = previous.first;
-  previousCount = previous.count;
-  s.prevMark1 = previous.mark1;
-  s.prevMark2 = previous.mark2;
   DrawChannelLines(canvas_, size, colours.background);
   surface_->blit();
 }

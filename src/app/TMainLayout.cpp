@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <initializer_list>
 
-#include "acquire/Calibration.h"
 #include "app/CaptionFit.h"
 #include "app/DisplaySurface.h"
 #include "app/Fonts.h"
@@ -13,9 +13,20 @@
 #include "app/SampleButtonOnWindow.h"
 #include "app/SettingsAdapters.h"
 #include "app/TMain.h"
+#include "core/AnalyzerState.h"
+#include "view/FontStandIns.h"
 
 namespace korvalinx {
 namespace {
+
+// Each widget's tab stop right after the one before it, pair by pair.
+void ChainTabStops(std::initializer_list<QWidget*> stops) {
+  QWidget* previous = nullptr;
+  for (QWidget* stop : stops) {
+    if (previous) QWidget::setTabOrder(previous, stop);
+    previous = stop;
+  }
+}
 
 constexpr int kClientWidth = 660;
 constexpr int kClientHeight = 572;
@@ -27,8 +38,7 @@ QFont WindowFont() {
 // The time texts of the value labels are wider than their fixed boxes in a
 // plain face at this height; a narrow stand-in keeps them whole.
 QFont ValueFont() {
-  return DesignFont({"MS Sans Serif", "Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans"},
-                    19);
+  return DesignFont(WithFontStandIns({"MS Sans Serif", "Liberation Sans Narrow"}), 19);
 }
 QFont EntryFont() {
   return DesignFont("MS Sans Serif", 16);
@@ -75,8 +85,10 @@ T* TMain::add(const char* name, QWidget* parent) {
 }
 
 TMain::TMain(WindowOptions options)
-    : options_(std::move(options)), surface_(nullptr), canvas_(nullptr) {
-  calibrationClock = options_.calibrationClock ? options_.calibrationClock : &MonotonicNowNs;
+    : previousView(analyzerState.previousView),
+      options_(std::move(options)),
+      surface_(nullptr),
+      canvas_(nullptr) {
   setObjectName("Main");
   setWindowTitle("Korvalinx");
   setFont(WindowFont());
@@ -153,12 +165,8 @@ void TMain::buildLayout() {
   FitCaptions(gbDisplay);
   // The window's tab stops: the scroll bar first (it has the focus when the
   // window opens), then the display group's, then the settings panel's.
-  QWidget::setTabOrder(scrlDisplay, cmdZoomIN);
-  QWidget::setTabOrder(cmdZoomIN, cmdZoomOUT);
-  QWidget::setTabOrder(cmdZoomOUT, cmdSample);
-  QWidget::setTabOrder(cmdSample, cmdStats);
-  QWidget::setTabOrder(cmdStats, chkContinousSample);
-  QWidget::setTabOrder(chkContinousSample, cmdZoomMarked);
+  ChainTabStops(
+      {scrlDisplay, cmdZoomIN, cmdZoomOUT, cmdSample, cmdStats, chkContinousSample, cmdZoomMarked});
 
   gbSampleSettings = add<QGroupBox>("gbSampleSettings", client);
   gbSampleSettings->setTitle("Sample settings");
@@ -198,15 +206,8 @@ void TMain::buildLayout() {
   for (QWidget* w :
        {static_cast<QWidget*>(pnlForegroundColor), static_cast<QWidget*>(pnlBackgroundColor)})
     w->setFocusPolicy(Qt::TabFocus);
-  QWidget::setTabOrder(cmdZoomMarked, txtDelay);
-  QWidget::setTabOrder(txtDelay, txtRate);
-  QWidget::setTabOrder(txtRate, txtChannel);
-  QWidget::setTabOrder(txtChannel, txtInputPort);
-  QWidget::setTabOrder(txtInputPort, cmdSampleSettingsOK);
-  QWidget::setTabOrder(cmdSampleSettingsOK, pnlForegroundColor);
-  QWidget::setTabOrder(pnlForegroundColor, pnlBackgroundColor);
-  QWidget::setTabOrder(pnlBackgroundColor, txtSamplesize);
-  QWidget::setTabOrder(txtSamplesize, txtGranularity);
+  ChainTabStops({cmdZoomMarked, txtDelay, txtRate, txtChannel, txtInputPort, cmdSampleSettingsOK,
+                 pnlForegroundColor, pnlBackgroundColor, txtSamplesize, txtGranularity});
   gbSampleSettings->setVisible(false);
 
   pnlAuthor = add<QFrame>("pnlAuthor", client);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/DisplayedCapture.h"
+#include "core/PreviousView.h"
 
 namespace korvalinx {
 
@@ -20,9 +21,9 @@ struct AnalyzerState {
   // Markers: sample indexes, -1 until placed.
   int32_t mark1 = -1;
   int32_t mark2 = -1;
-  // The marks as the incremental redraw last drew them.
-  int32_t prevMark1 = -1;
-  int32_t prevMark2 = -1;
+  // The view as the incremental redraw last drew it: the previous marks,
+  // and the previous first sample and count that the window refers to.
+  PreviousView previousView;
   // While non-zero, Sample and the Continous box warn first.
   int32_t firstUseWarning = 1;
   // Port reads discarded after each stored sample; mirrors txtRate.

@@ -9,13 +9,6 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Skips leading white space and one optional sign; true for a minus.
 bool SkipSpaceAndSign(std::string_view text, size_t& i) {
   while (i < text.size() && IsSpace(text[i])) ++i;
@@ -24,6 +17,18 @@ bool SkipSpaceAndSign(std::string_view text, size_t& i) {
 }
 
 }  // namespace
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool HasHexPrefix(std::string_view text) {
+  return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+         HexDigit(text[2]) >= 0;
+}
 
 int32_t ParseDecimal(std::string_view text) {
   size_t i = 0;
@@ -42,12 +47,8 @@ int32_t ParseDecimal(std::string_view text) {
 std::optional<uint32_t> ParseHex(std::string_view text) {
   size_t i = 0;
   const bool negative = SkipSpaceAndSign(text, i);
-  // "0x" counts as a prefix only when a hex digit follows it; otherwise the
-  // "0" alone is the number.
-  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-      HexDigit(text[i + 2]) >= 0) {
-    i += 2;
-  }
+  // Without a hex digit after "0x" the "0" alone is the number.
+  if (HasHexPrefix(text.substr(i))) i += 2;
   uint32_t value = 0;
   bool any = false;
   while (i < text.size() && HexDigit(text[i]) >= 0) {

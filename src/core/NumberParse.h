@@ -15,4 +15,12 @@ int32_t ParseDecimal(std::string_view text);
 // Returns nothing when no digit was read. The value wraps modulo 2^32.
 std::optional<uint32_t> ParseHex(std::string_view text);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char c);
+
+// True when `text` opens with "0x" or "0X" and a hexadecimal digit: the one
+// rule by which every reader here tells a hexadecimal number by its prefix.
+// "0x" followed by anything else is the number 0 and a stray "x".
+bool HasHexPrefix(std::string_view text);
+
 }  // namespace korvalinx

@@ -9,10 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "files/FileDescriptor.h"
-#include "files/PathParts.h"
 
 namespace korvalinx {
 namespace {
@@ -36,11 +36,11 @@ std::string ResolveTarget(const std::string& path) {
 FileDescriptor CreateTemporaryNextTo(const std::string& target, mode_t mode,
                                      std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
-  const size_t slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::filesystem::path targetPath(target);
+  // "dir/" of "dir/name", nothing of a bare name.
+  const std::string folder = std::filesystem::path(targetPath).remove_filename().string();
   // Kept short so that a long file name still leaves room for the suffix.
-  const std::string base = NameOf(target).substr(0, 100);
+  const std::string base = targetPath.filename().string().substr(0, 100);
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -55,9 +55,11 @@ FileDescriptor CreateTemporaryNextTo(const std::string& target, mode_t mode,
 }
 
 // Makes the rename itself durable. A folder that cannot be synced still holds
-// the complete new file, so this is done on a best-effort basis.
-void SyncFolder(const std::string& folder) {
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+// the complete new file, so this is done on a best-effort basis. The folder
+// of a bare name is the current one: "." of an empty folder part is ".".
+void SyncFolder(const std::filesystem::path& folder) {
+  const std::string dot = (folder / ".").string();
+  FileDescriptor dir(::open(dot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) ::fsync(dir.get());
 }
 
@@ -151,7 +153,7 @@ FileResult WriteFileAtomically(const std::string& path, const void* data, size_t
     if (old && RefusesNewFiles(error)) return WriteInPlace(path, target, data, size);
     return FileFailure("write", path, error);
   }
-  SyncFolder(FolderOf(target));
+  SyncFolder(std::filesystem::path(target).parent_path());
   return {};
 }
 

@@ -1,11 +1,11 @@
 #include "files/CaptureTimeFile.h"
 
 #include <cerrno>
+#include <filesystem>
 
 #include "files/AtomicFileWrite.h"
 #include "files/CaptureTimeText.h"
 #include "files/FileDescriptor.h"
-#include "files/PathParts.h"
 #include "files/RegularFile.h"
 
 namespace korvalinx {
@@ -17,7 +17,8 @@ std::string CaptureTimePath(const std::string& capturePath) {
 FileResult SaveCaptureTimeFile(const std::string& capturePath, const DisplayedCapture& capture,
                                const uint8_t* samples, size_t size) {
   const std::string text =
-      FormatCaptureTimeText(capture, NameOf(capturePath), SamplesDigest(samples, size));
+      FormatCaptureTimeText(capture, std::filesystem::path(capturePath).filename().string(),
+                            SamplesDigest(samples, size));
   return WriteFileAtomically(CaptureTimePath(capturePath), text);
 }
 

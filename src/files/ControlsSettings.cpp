@@ -4,18 +4,12 @@
 #include <optional>
 #include <string_view>
 
+#include "core/NumberParse.h"
 #include "files/ProfileFile.h"
 #include "files/WriteLog.h"
 
 namespace korvalinx {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A whole number filling the entire value: an optional sign, then decimal
 // digits, or "0x"/"0X" and hexadecimal digits, within 32 bits. Anything else,
@@ -27,7 +21,7 @@ std::optional<int64_t> ParseWholeNumber(std::string_view text) {
     text.remove_prefix(1);
   }
   int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (HasHexPrefix(text)) {
     base = 16;
     text.remove_prefix(2);
   }

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
-#include "files/PathParts.h"
 #include "files/SettingsPath.h"
 
 namespace korvalinx {
@@ -25,17 +25,20 @@ bool FolderIsWritable(const std::string& folder) {
 std::string ChooseSettingsPath(const std::string& programPath, const std::string& configFolder,
                                const std::function<bool(const std::string&)>& folderIsWritable) {
   const std::string besideProgram = SettingsPathFor(programPath);
-  if (configFolder.empty() || IsRegularFile(besideProgram) ||
-      folderIsWritable(FolderOf(besideProgram))) {
+  const std::filesystem::path beside(besideProgram);
+  // A bare program name lies in the current folder.
+  const std::string programFolder = beside.has_parent_path() ? beside.parent_path().string() : ".";
+  if (configFolder.empty() || IsRegularFile(besideProgram) || folderIsWritable(programFolder)) {
     return besideProgram;
   }
   std::string folder = configFolder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder + "/korvalinx/" + NameOf(besideProgram);
+  return folder + "/korvalinx/" + beside.filename().string();
 }
 
 void MakeSettingsFolder(const std::string& settingsPath) {
-  const std::string folder = FolderOf(settingsPath);
+  // A settings path without a folder part needs no folder made.
+  const std::string folder = std::filesystem::path(settingsPath).parent_path().string();
   // Every missing folder on the way, outermost first.
   for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string step = folder.substr(0, end);

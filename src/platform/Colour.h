@@ -1,6 +1,7 @@
 #pragma once
 // The program's colours are 24-bit values with red in the low byte
-// (0x0000FF is red); Qt's have it the other way round.
+// (0x0000FF is red); Qt's have it the other way round. QtGui only, so that
+// the waveform display's Canvas converts with the same function.
 
 #include <QColor>
 #include <cstdint>

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/Colour.h"
+#include "view/FontStandIns.h"
+
 namespace korvalinx {
 namespace {
 
@@ -16,10 +19,6 @@ uint32_t ToPixel(uint32_t colour) {
 
 uint32_t FromPixel(uint32_t pixel) {
   return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
-}
-
-QColor ToQColor(uint32_t colour) {
-  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -40,8 +39,7 @@ void Canvas::setFont(const QString& family, int points) {
   const int pixels =
       std::max(1, static_cast<int>((std::abs(static_cast<int64_t>(points)) * 96 + 36) / 72));
   QFont font;
-  font.setFamilies(
-      QStringList{family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setFamilies(WithFontStandIns({family}));
   font.setPixelSize(pixels);
   // Plain two-colour glyphs, as on the old screen: every pixel of a number is
   // either the text colour or the background.

@@ -7,8 +7,9 @@
 //    in the pen colour, the inside filled with the brush;
 //  - textOut draws on an opaque background in the brush colour.
 // Colours are 24-bit values with red in the low byte (0x0000FF is red,
-// 0xFF0000 blue); only this class knows Qt's order. Everything is clipped to
-// the surface, so coordinates may lie anywhere.
+// 0xFF0000 blue); this class turns them into Qt's order (pixels here, QColor
+// through ToQColor). Everything is clipped to the surface, so coordinates may
+// lie anywhere.
 
 #include <QFont>
 #include <QImage>
@@ -36,7 +37,7 @@ class Canvas {
   uint32_t textColor() const { return textColour_; }
 
   // `points` at 96 dots per inch, so 20 points are 27 pixels. A family that
-  // is not installed falls back to "Liberation Sans", then "DejaVu Sans".
+  // is not installed falls back to its stand-ins (FontStandIns.h).
   void setFont(const QString& family, int points);
   const QFont& font() const { return font_; }
 

@@ -6,20 +6,12 @@
 
 #include <cstdint>
 
+#include "core/PreviousView.h"
 #include "view/Canvas.h"
 #include "view/DisplayColours.h"
 #include "view/DisplaySize.h"
 
 namespace korvalinx {
-
-// The view as the incremental redraw drew it last. InitView starts it at
-// 0 and 100 with no marks; only RedrawView changes it.
-struct PreviousView {
-  int32_t first = 0;
-  int32_t count = 100;
-  int32_t mark1 = -1;
-  int32_t mark2 = -1;
-};
 
 // Erases `previous` (markers, then traces, in the background colour), records
 // the new view in it, and draws the new markers and then the traces over

@@ -35,7 +35,6 @@ class CaptureTest : public ::testing::Test {
   }
   void TearDown() override {
     ClearCaptureStop();
-    SetQuietWaitBound(DefaultQuietWaitBound());
     analyzerState.microsPerRead = saved;
     analyzerState.buffer.fill(0);
   }
@@ -161,12 +160,11 @@ TEST_F(CaptureTest, AQuietWaitThatNeverEndsIsBounded) {
   fakeNow = 0;
   QuietWaitBound bound;
   bound.grace = std::chrono::milliseconds(50);
-  bound.nowNs = &FakeClock;
-  SetQuietWaitBound(bound);
+  bound.clock = &FakeClock;
   analyzerState.microsPerRead = 2e-6;  // T = 10
   // The trigger line toggles on every read: it is never quiet.
   scripted::SetScript([](uint64_t i, uint16_t) { return static_cast<uint8_t>(i & 1); });
-  CaptureSamples(1000, 0, 0x01, 4, progress);
+  CaptureSamples(1000, 0, 0x01, 4, progress, bound);
   // About 50 looks at the clock, 65,536 reads between looks; then an edge
   // wait and four samples all the same.
   EXPECT_GT(scripted::ReadCount(), 40u * 65536u);
@@ -178,13 +176,12 @@ TEST_F(CaptureTest, TheBoundLeavesTheAskedQuietPeriodItsTime) {
   fakeNow = 0;
   QuietWaitBound bound;
   bound.grace = std::chrono::milliseconds(0);
-  bound.nowNs = &FakeClock;
-  SetQuietWaitBound(bound);
+  bound.clock = &FakeClock;
   // 200,000 passes of 1 read at 1 us each = 200 ms asked; the fake clock moves
   // only 1 ms per look (every 65,536 passes), so the quiet wait completes.
   analyzerState.microsPerRead = 1.0;
   scripted::SetValues({0});
-  CaptureSamples(200000, 0, 0x01, 0, progress);
+  CaptureSamples(200000, 0, 0x01, 0, progress, bound);
   EXPECT_EQ(scripted::ReadCount(), 1u + 200000u + 1u + 5000001u);
 }
 
@@ -215,8 +212,6 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
   };
   QuietWaitBound bound;  // far beyond what any case asks
   bound.grace = std::chrono::hours(24);
-  bound.nowNs = DefaultQuietWaitBound().nowNs;
-  SetQuietWaitBound(bound);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     scripted::Reset();
@@ -228,7 +223,8 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
       if (i == kStopAt) RequestCaptureStop();
       return c.value(i);
     });
-    const CaptureOutcome outcome = CaptureSamples(c.delay, c.divisor, 0x01, c.count, progress);
+    const CaptureOutcome outcome =
+        CaptureSamples(c.delay, c.divisor, 0x01, c.count, progress, bound);
     ASSERT_GT(scripted::ReadCount(), kStopAt);
     EXPECT_EQ(outcome.trigger, TriggerOutcome::Stopped);
     EXPECT_LE(scripted::ReadCount() - kStopAt, c.maxReadsAfterStop);

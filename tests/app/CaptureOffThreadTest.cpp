@@ -31,17 +31,6 @@ void PostToWindow(Action action) {
   QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
 }
 
-// Waits on the capture's thread, for at most ten seconds, until `done`.
-template <typename Done>
-bool WaitUntil(Done done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 class CaptureOffThreadTest : public WindowTest {
  protected:
   // A capture whose edge never comes: the edge wait's limit is about

@@ -113,7 +113,7 @@ TEST_F(DisplayCommandsTest, ScrollingRedrawsOnThumbTrackOneBehindAndOnEndScroll)
   EXPECT_EQ(bar->position(), 500);
   bar->setSliderPosition(600);
   EXPECT_EQ(w->lblFirst->text(), Time(500));
-  EXPECT_EQ(w->previousFirst, 500);
+  EXPECT_EQ(w->previousView.first, 500);
   bar->setSliderDown(false);
 
   // An arrow key moves by the small step and redraws only at the end of
@@ -121,7 +121,7 @@ TEST_F(DisplayCommandsTest, ScrollingRedrawsOnThumbTrackOneBehindAndOnEndScroll)
   QTest::keyClick(bar, Qt::Key_Right);
   EXPECT_EQ(bar->position(), 601);
   EXPECT_EQ(w->lblFirst->text(), Time(601));
-  EXPECT_EQ(w->previousFirst, 601);
+  EXPECT_EQ(w->previousView.first, 601);
 
   // A small step of 0 leaves the position where it is.
   bar->setSmallChange(0);
@@ -132,7 +132,7 @@ TEST_F(DisplayCommandsTest, ScrollingRedrawsOnThumbTrackOneBehindAndOnEndScroll)
   QTest::keyClick(bar, Qt::Key_End);
   EXPECT_EQ(bar->position(), 0x100000);
   EXPECT_EQ(w->lblFirst->text(), Time(601));
-  EXPECT_EQ(w->previousFirst, 601);
+  EXPECT_EQ(w->previousView.first, 601);
 }
 
 TEST_F(DisplayCommandsTest, FullRepaintDrawsThePlotAndPlacesTheControls) {

@@ -13,13 +13,6 @@ namespace {
 
 class KeyboardTest : public WindowTest {
  protected:
-  TMain* openActive() {
-    TMain* w = open();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-    return w;
-  }
-  static QWidget* focused() { return QApplication::focusWidget(); }
   static void press(Qt::Key key) {
     ASSERT_NE(focused(), nullptr);
     QTest::keyClick(focused(), key);
@@ -84,14 +77,14 @@ TEST_F(KeyboardTest, KeysOnTheFocusedScrollBarMoveTheViewAndStart) {
     press(c.key);
     EXPECT_EQ(w->scrlDisplay->position(), c.position) << QTest::toString(c.key);
     EXPECT_EQ(w->lblFirst->text(), Time(c.position)) << QTest::toString(c.key);
-    EXPECT_EQ(w->previousFirst, c.position) << "redrawn at the end of the scroll";
+    EXPECT_EQ(w->previousView.first, c.position) << "redrawn at the end of the scroll";
   }
   // End moves to the maximum, where the picture and Start stay.
   press(Qt::Key_PageDown);
   press(Qt::Key_End);
   EXPECT_EQ(w->scrlDisplay->position(), 0x100000);
   EXPECT_EQ(w->lblFirst->text(), Time(400));
-  EXPECT_EQ(w->previousFirst, 400);
+  EXPECT_EQ(w->previousView.first, 400);
 }
 
 TEST_F(KeyboardTest, TheMenuKeyAndAltReachTheBarAndEveryEntryRuns) {

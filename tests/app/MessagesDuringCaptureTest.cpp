@@ -23,19 +23,6 @@
 namespace korvalinx {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Waits on the capture's thread, for at most ten seconds, until `done`.
-template <typename Done>
-bool WaitUntil(Done done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 template <typename Action>
 void PostToWindow(Action action) {
   QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);

@@ -21,14 +21,11 @@ QString Time(int32_t count) {
 class WheelAndKeysTest : public WindowTest {
  protected:
   TMain* openActive() {
-    TMain* w = open();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    TMain* w = WindowTest::openActive();
     w->pnlAuthor->setVisible(false);  // the splash would cover the traces
     QCoreApplication::processEvents();
     return w;
   }
-  static QWidget* focused() { return QApplication::focusWidget(); }
 
   // A wheel turn at a point of the client area, delivered to the widget
   // under it as the system delivers it (a control keeps what it ignores).
@@ -56,8 +53,8 @@ class WheelAndKeysTest : public WindowTest {
     EXPECT_EQ(w->lblFirst->text(), Time(v.first));
     EXPECT_EQ(w->lblNumSamples->text(), Time(static_cast<int32_t>(v.count)));
     // Drawn: the incremental redraw recorded this view.
-    EXPECT_EQ(w->previousFirst, v.first);
-    EXPECT_EQ(w->previousCount, static_cast<int32_t>(v.count));
+    EXPECT_EQ(w->previousView.first, v.first);
+    EXPECT_EQ(w->previousView.count, static_cast<int32_t>(v.count));
   }
 };
 

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "acquire/CaptureSamples.h"
 #include "app/TMain.h"
@@ -36,6 +40,17 @@ inline void WriteWholeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Waits on a capture's thread, for at most ten seconds, until `done`.
+template <typename Done>
+bool WaitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +64,6 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     delete window;
     QDir::setCurrent(savedCurrent);
-    SetQuietWaitBound(DefaultQuietWaitBound());
   }
   // Creates the window (open sequence included) and shows it.
   TMain* open(bool show = true) {
@@ -65,6 +79,14 @@ class WindowTest : public ::testing::Test {
     }
     return window;
   }
+  // Opens the window and makes it the active one, so that keys reach it.
+  TMain* openActive() {
+    TMain* w = open();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+  }
+  static QWidget* focused() { return QApplication::focusWidget(); }
   std::string path(const char* name) const { return folder.filePath(name).toStdString(); }
 
   QTemporaryDir folder;
@@ -73,7 +95,7 @@ class WindowTest : public ::testing::Test {
   ScriptedAnswerer answerer;
   TMain* window = nullptr;
   int exitCalls = 0;
-  int64_t (*calibrationClock)() = nullptr;
+  NanosecondClock calibrationClock = &MonotonicNowNs;
   std::string programFolder;  // empty: the test executable's folder
 };
 

@@ -44,6 +44,8 @@ TEST(ParseHex, ReadsLikeScanfX) {
       {"0x3bc", 0x3BCu},
       {"0X1f", 0x1Fu},
       {"0x", 0u},
+      {"0xg", 0u},
+      {"-0x10", 0xFFFFFFF0u},
       {"12345", 0x12345u},
       {"378zz", 0x378u},
       {"", std::nullopt},

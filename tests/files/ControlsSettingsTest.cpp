@@ -140,6 +140,7 @@ TEST_F(ControlsSettings, CheckedStateFollowsWholeNumbers) {
       {"1", false, true},     {"-1", false, true},  {" 7 ", false, true},
       {"true", false, false}, {"true", true, true}, {"1x", false, false},
       {"0x", true, true},     {"", true, true},     {"99999999999", false, false},
+      {"0xg", true, true},    {"0x 1", true, true}, {"0xFFFFFFFF", false, true},
   };
   const std::string path = folder_.file("s.ini");
   for (const Case& c : cases) {

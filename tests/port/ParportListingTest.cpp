@@ -14,10 +14,14 @@ TEST(ParseBaseAddressTest, ReadsWhatTheKernelPrints) {
     std::optional<std::uint16_t> base;
   };
   const Case cases[] = {
-      {"888\t1912\n", 0x378},    {"632\t1656", 0x278},       {"956\n", 0x3BC},
-      {"0x378\t0x778\n", 0x378}, {"0X3bc", 0x3BC},           {"  888\t1912", 0x378},
-      {"", std::nullopt},        {"\n", std::nullopt},       {"base", std::nullopt},
-      {"888x", std::nullopt},    {"65536\t0", std::nullopt}, {"-888", std::nullopt},
+      {"888\t1912\n", 0x378},     {"632\t1656", 0x278},
+      {"956\n", 0x3BC},           {"0x378\t0x778\n", 0x378},
+      {"0X3bc", 0x3BC},           {"  888\t1912", 0x378},
+      {"", std::nullopt},         {"\n", std::nullopt},
+      {"base", std::nullopt},     {"888x", std::nullopt},
+      {"65536\t0", std::nullopt}, {"-888", std::nullopt},
+      {"0x", std::nullopt},       {"0x\t888", std::nullopt},
+      {"0xg", std::nullopt},      {"0", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseBaseAddress(c.text), c.base) << '"' << c.text << '"';
 }

@@ -29,7 +29,7 @@ std::string PortAccessDescription() {
   return text;
 }
 
-void SetPortNoticeFn(PortNoticeFn notice) {
+void SetPortNoticeFn(MessageFn notice) {
 #if defined(__linux__)
   hardware::Parports().setNoticeFn(std::move(notice));
 #else

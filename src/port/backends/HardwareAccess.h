@@ -10,9 +10,10 @@
 // branch. On Windows only the direct way exists.
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
+
+#include "port/MessageFn.h"
 
 namespace korvalinx {
 
@@ -33,7 +34,6 @@ std::string PortAccessDescription();
 // Where the device way reports a device that is busy, denied, missing or
 // gone (once for each device and reason, text and caption). May be called
 // from the thread that captures: the function must not touch widgets itself.
-using PortNoticeFn = std::function<void(const std::string& text, const std::string& caption)>;
-void SetPortNoticeFn(PortNoticeFn notice);
+void SetPortNoticeFn(MessageFn notice);
 
 }  // namespace korvalinx

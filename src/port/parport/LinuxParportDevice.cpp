@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/MonotonicClock.h"
 #include "port/parport/ThreadAlarm.h"
 
 namespace korvalinx {
@@ -98,9 +99,7 @@ std::string LinuxParportDevice::groupName(const std::string& path) {
 }
 
 std::int64_t LinuxParportDevice::nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return MonotonicNowNs() / 1'000'000;
 }
 
 }  // namespace korvalinx

@@ -127,7 +127,7 @@ void ParportIoSpace::note(const ParportConnection& connection,
 
 void ParportIoSpace::deliver(const Notices& notices) {
   if (notices.empty()) return;
-  ParportNoticeFn notice;
+  MessageFn notice;
   {
     std::lock_guard lock(mutex_);
     notice = notice_;
@@ -136,7 +136,7 @@ void ParportIoSpace::deliver(const Notices& notices) {
   for (const std::string& text : notices) notice(text, kParportNoticeCaption);
 }
 
-void ParportIoSpace::setNoticeFn(ParportNoticeFn notice) {
+void ParportIoSpace::setNoticeFn(MessageFn notice) {
   std::lock_guard lock(mutex_);
   notice_ = std::move(notice);
 }

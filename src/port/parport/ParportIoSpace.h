@@ -20,7 +20,6 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,14 +30,13 @@
 #include <utility>
 #include <vector>
 
+#include "port/MessageFn.h"
 #include "port/parport/ParportConnection.h"
 #include "port/parport/ParportDevice.h"
 #include "port/parport/ParportListing.h"
 #include "port/parport/ParportProblem.h"
 
 namespace korvalinx {
-
-using ParportNoticeFn = std::function<void(const std::string& text, const std::string& caption)>;
 
 class ParportIoSpace {
  public:
@@ -67,7 +65,7 @@ class ParportIoSpace {
   void write(std::int32_t port, std::uint8_t value);
 
   // Where notices go; none until set.
-  void setNoticeFn(ParportNoticeFn notice);
+  void setNoticeFn(MessageFn notice);
 
   // The kernel lists at least one port (read afresh).
   bool anyListed();
@@ -111,7 +109,7 @@ class ParportIoSpace {
   std::optional<std::int64_t> listingReadAtMs_;
   std::map<std::string, std::unique_ptr<ParportConnection>> connections_;  // by device path
   std::set<std::pair<std::string, ParportProblem>> noticed_;
-  ParportNoticeFn notice_;
+  MessageFn notice_;
 
   static thread_local Route route_;
   static std::atomic<std::uint64_t> generation_;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/NumberParse.h"
+
 namespace korvalinx {
 
 std::optional<std::uint16_t> ParseBaseAddress(std::string_view text) {
@@ -13,7 +15,7 @@ std::optional<std::uint16_t> ParseBaseAddress(std::string_view text) {
   if (begin == std::string_view::npos) return std::nullopt;
   text.remove_prefix(begin);
   int radix = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (HasHexPrefix(text)) {
     radix = 16;
     text.remove_prefix(2);
   }

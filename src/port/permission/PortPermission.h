@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "port/MessageFn.h"
+
 namespace korvalinx {
 
-// Shows a message with an OK button and returns when it has been confirmed.
-using MessageFn = std::function<void(const std::string& text, const std::string& caption)>;
+// A MessageFn given to EnablePortAccess shows the message with an OK button
+// and returns when it has been confirmed.
 
 // The port base that the settings file holds, if it holds one.
 using PortBaseFn = std::function<std::optional<std::uint16_t>()>;

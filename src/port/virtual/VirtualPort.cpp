@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 
 #include "core/AnalyzerState.h"
+#include "core/MonotonicClock.h"
 #include "port/Port.h"
 #include "port/PortClock.h"
 #include "port/virtual/ReadPacer.h"
@@ -22,15 +22,11 @@
 namespace korvalinx {
 namespace {
 
-// steady_clock is read through the vDSO on Linux: no system call per read.
+// The monotonic clock costs no system call per read (MonotonicClock.h).
 // The thread's own counts take a few system calls; the pacer asks for them
 // only when a loop of reads was interrupted or has ended.
 struct SteadyClock {
-  static int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
+  static int64_t NowNs() { return MonotonicNowNs(); }
   static demo::ThreadUse Thread() {
     demo::ThreadUse use;
     use.thread = static_cast<uintptr_t>(::gettid());  // not soon reused, unlike a thread's address
