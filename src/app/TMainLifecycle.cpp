@@ -28,7 +28,7 @@ void TMain::FormCreate() {
   tmrAuthor->setEnabled(true);
   SetInputMode();  // at the port base the restored settings gave
   tmrContinousSample->setEnabled(true);
-  lblBuild->setText("0.0.0.9");
+  lblBuild->setText(KORVALINX_VERSION);
   lblBuild->adjustSize();
 }
 

@@ -145,7 +145,7 @@ TEST_F(CaptureTimeTest, SaveThenLoadAfterARestartWithAnotherDivisorGivesTheSameT
   for (const char* line : {"\nsample-period-us = 3\n", "\nus-per-read = 1\n", "\ndivisor = 2\n",
                            "\nsamples = 5000\n", "\nchannel = 1\n", "\npre-trigger-delay = 0\n",
                            "\nport-base = 378\n", "\ntrigger = edge seen\n", "\norigin = sampled\n",
-                           "\nprogram = app_tests 0.0.0.9\n", "\ncaptured-utc = 20"})
+                           "\nprogram = app_tests " KORVALINX_VERSION "\n", "\ncaptured-utc = 20"})
     EXPECT_NE(time.find(line), std::string::npos) << line << " in\n" << time;
 
   restart(7, "5");
