@@ -47,7 +47,9 @@ void TMain::Exit1Click() {
   if (options_.exitProcess)
     options_.exitProcess();
   else
-    std::exit(0);
+    // The window's input waits while a capture runs off its thread, so no
+    // capture is running when this handler is.
+    std::exit(0);  // NOLINT(concurrency-mt-unsafe)
 }
 
 }  // namespace korvalinx
