@@ -24,7 +24,7 @@ bool FolderIsWritable(const std::string& folder) {
 
 std::string ChooseSettingsPath(const std::string& programPath, const std::string& configFolder,
                                const std::function<bool(const std::string&)>& folderIsWritable) {
-  const std::string besideProgram = SettingsPathFor(programPath);
+  std::string besideProgram = SettingsPathFor(programPath);
   if (configFolder.empty() || IsRegularFile(besideProgram) ||
       folderIsWritable(FolderOf(besideProgram))) {
     return besideProgram;
