@@ -19,7 +19,8 @@ uint32_t FromPixel(uint32_t pixel) {
 }
 
 QColor ToQColor(uint32_t colour) {
-  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  const auto byte = [colour](int shift) { return static_cast<int>((colour >> shift) & 0xFF); };
+  return QColor(byte(0), byte(8), byte(16));
 }
 
 }  // namespace
