@@ -73,7 +73,7 @@ class BenchDevice final : public ParportDevice {
 // A listing with one port at 0x378, in a folder of its own.
 std::filesystem::path ListingRoot() {
   static const std::filesystem::path root = [] {
-    const auto path = std::filesystem::temp_directory_path() / "korvalinx-parport-bench";
+    auto path = std::filesystem::temp_directory_path() / "korvalinx-parport-bench";
     std::filesystem::create_directories(path / "proc/sys/dev/parport/parport0");
     std::ofstream(path / "proc/sys/dev/parport/parport0/base-addr") << "888\t1912\n";
     return path;

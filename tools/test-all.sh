@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Korvalinx and runs every test: the whole suite in the default preset,
+# Builds Korvalinx and runs every test: clang-tidy over the sources
+# (tools/check-tidy.sh), the whole suite in the default preset,
 # again under AddressSanitizer + UndefinedBehaviorSanitizer, then the fuzz
 # targets for a short fixed time, the installation and the Debian package
 # (tools/check-install.sh), and the real-port program on a real kernel with an
@@ -20,6 +21,10 @@ for preset in default asan; do
   cmake --build --preset "$preset"
 done
 
+echo "== clang-tidy"
+tidy=0
+tools/check-tidy.sh || tidy=1
+
 if [ -x tools/check-windows.sh ]; then
   echo "== Windows units (mingw-w64)"
   tools/check-windows.sh
@@ -30,7 +35,7 @@ if [ -x tools/run-fuzzers.sh ]; then
   tools/run-fuzzers.sh
 fi
 
-status=$format
+status=$((format | tidy))
 echo "== tests (asan)"
 ctest --preset asan -j2 || status=1
 echo "== tests (default)"

@@ -9,9 +9,10 @@
 namespace korvalinx {
 
 std::string ConfigFolderFromEnvironment() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  // Read once at start, in main, before any thread exists.
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");  // NOLINT(concurrency-mt-unsafe)
   if (configHome != nullptr && configHome[0] == '/') return configHome;
-  const char* home = std::getenv("HOME");
+  const char* home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe): as above
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.config";
   return {};
 }

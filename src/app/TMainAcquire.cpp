@@ -64,17 +64,17 @@ void TMain::captureWithFields() {
 // A capture that stored samples becomes the displayed one, with the time
 // base it was taken with. One stopped before its trigger stored nothing:
 // the buffer still shows the capture before it, with that one's time.
-void TMain::recordCapture(const CaptureSettings& c, const CaptureOutcome& outcome) {
+void TMain::recordCapture(const CaptureSettings& settings, const CaptureOutcome& outcome) {
   if (outcome.stored <= 0) return;
   AnalyzerState& s = analyzerState;
   DisplayedCapture& d = s.capture;
   d = DisplayedCapture{};
   d.origin = CaptureOrigin::Sampled;
-  SetTimeBase(d, s.microsPerRead, static_cast<uint32_t>(c.divisor));
+  SetTimeBase(d, s.microsPerRead, static_cast<uint32_t>(settings.divisor));
   // Samples past the stored ones belong to whatever the buffer held before.
   d.sampleCount = outcome.stored;
-  d.channel = std::countr_zero(static_cast<uint32_t>(c.mask)) + 1;
-  d.delay = c.delay;
+  d.channel = std::countr_zero(static_cast<uint32_t>(settings.mask)) + 1;
+  d.delay = settings.delay;
   d.portBase = s.portBase;
   d.trigger = outcome.trigger;
   d.capturedUtc = UtcTimeText(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -28,7 +28,7 @@ void TMain::FormCreate() {
   tmrAuthor->setEnabled(true);
   SetInputMode();  // at the port base the restored settings gave
   tmrContinousSample->setEnabled(true);
-  lblBuild->setText("0.0.0.9");
+  lblBuild->setText(KORVALINX_VERSION);
   lblBuild->adjustSize();
 }
 
@@ -47,7 +47,9 @@ void TMain::Exit1Click() {
   if (options_.exitProcess)
     options_.exitProcess();
   else
-    std::exit(0);
+    // The window's input waits while a capture runs off its thread, so no
+    // capture is running when this handler is.
+    std::exit(0);  // NOLINT(concurrency-mt-unsafe)
 }
 
 }  // namespace korvalinx

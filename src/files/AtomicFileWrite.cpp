@@ -44,6 +44,8 @@ FileDescriptor CreateTemporaryNextTo(const std::string& target, mode_t mode,
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
+    // Built again only after a name collision: not worth appending piece by piece.
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
     tempPath = folder + "." + base + "." + std::to_string(::getpid()) + "." +
                std::to_string(counter++) + "." + std::to_string(now.tv_nsec) + ".tmp";
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -90,11 +92,7 @@ bool RefusesNewFiles(int error) {
 // first error of the three, or 0.
 int WriteSyncAndClose(FileDescriptor& file, const void* data, size_t size) {
   int error = 0;
-  if (!WriteAll(file.get(), data, size)) {
-    error = errno;
-  } else if (::fsync(file.get()) != 0) {
-    error = errno;
-  }
+  if (!WriteAll(file.get(), data, size) || ::fsync(file.get()) != 0) error = errno;
   const int closeError = file.close();
   return error != 0 ? error : closeError;
 }

@@ -33,7 +33,7 @@
 namespace korvalinx {
 
 // The longest text read as a time file; anything longer is not one.
-inline constexpr size_t kMaxTimeFileText = 64 * 1024;
+inline constexpr size_t kMaxTimeFileText = size_t{64} * 1024;
 
 // A moment as the time file writes it: "2026-12-12T14:50:01.123Z" for
 // `unixMillis` milliseconds since 1970-01-01 00:00 UTC.

@@ -1,11 +1,11 @@
 #include "files/FileResult.h"
 
-#include <cstring>
+#include <system_error>
 
 namespace korvalinx {
 
 FileResult FileFailure(std::string_view action, const std::string& path, int error) {
-  return FileFailure(action, path, error, std::strerror(error));
+  return FileFailure(action, path, error, std::generic_category().message(error));
 }
 
 FileResult FileFailure(std::string_view action, const std::string& path, int error,

@@ -27,7 +27,7 @@ FileResult ProfileFile::writeString(std::string_view section, std::string_view k
   // inject other keys, so such an entry is refused.
   if (!IsWritableProfileEntry(section, key, value)) return FileFailure("write", path_, EINVAL);
   std::string text;
-  if (const FileResult read = ReadWholeFile(path_, text);
+  if (FileResult read = ReadWholeFile(path_, text);
       !read && read.error != ENOENT && read.error != ENOTDIR) {
     // Writing without the old content would lose every other line.
     return read;

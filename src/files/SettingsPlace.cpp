@@ -24,7 +24,7 @@ bool FolderIsWritable(const std::string& folder) {
 
 std::string ChooseSettingsPath(const std::string& programPath, const std::string& configFolder,
                                const std::function<bool(const std::string&)>& folderIsWritable) {
-  const std::string besideProgram = SettingsPathFor(programPath);
+  std::string besideProgram = SettingsPathFor(programPath);
   const std::filesystem::path beside(besideProgram);
   // A bare program name lies in the current folder.
   const std::string programFolder = beside.has_parent_path() ? beside.parent_path().string() : ".";

@@ -13,7 +13,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& contents) {
   contents.clear();
   FileDescriptor file;
   if (FileResult opened = OpenRegularFileForReading(path, file); !opened) return opened;
-  constexpr size_t kChunk = 64 * 1024;
+  constexpr size_t kChunk = size_t{64} * 1024;
   for (;;) {
     const size_t old = contents.size();
     contents.resize(old + kChunk);

@@ -9,7 +9,8 @@
 namespace korvalinx {
 
 inline QColor ToQColor(uint32_t colour) {
-  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  const auto byte = [colour](int shift) { return static_cast<int>((colour >> shift) & 0xFF); };
+  return QColor(byte(0), byte(8), byte(16));
 }
 
 uint32_t FromQColor(const QColor& colour);

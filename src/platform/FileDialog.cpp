@@ -65,7 +65,7 @@ bool FileDialog::Execute() {
     const QStringList filters = dialog.nameFilters();
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       chosen = dialog.selectedFiles().first().toStdString();
-    const int index = filters.indexOf(dialog.selectedNameFilter());
+    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     if (chosen && index >= 0) filterIndex = index + 1;
   }
   if (!chosen || chosen->empty()) return false;

@@ -1,6 +1,7 @@
 #include "platform/StartProgram.h"
 
 #include <QProcess>
+#include <utility>
 
 #include "platform/InputHold.h"
 #include "platform/os/ChildPortAccess.h"
@@ -24,7 +25,7 @@ void StartProgram(const QString& program, const QStringList& arguments,
   // comes while a capture holds the input waits for its end with the input,
   // as a box that cannot be answered before then would hold the capture's
   // own handler.
-  auto over = [process, failed, ended](bool failure) {
+  auto over = [process, failed = std::move(failed), ended = std::move(ended)](bool failure) {
     if (failure && failed) InputHold::defer(failed);
     if (ended) ended();
     process->deleteLater();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquire/CaptureProgress.h"
@@ -40,7 +41,7 @@ class CaptureTest : public ::testing::Test {
   }
   // A trigger level per read index; reads past the script keep the last level.
   void ScriptTrigger(std::vector<bool> levels) {
-    scripted::SetScript([levels](uint64_t i, uint16_t) {
+    scripted::SetScript([levels = std::move(levels)](uint64_t i, uint16_t) {
       return Tagged(i, i < levels.size() ? levels[i] : levels.back());
     });
   }

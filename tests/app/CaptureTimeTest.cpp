@@ -142,10 +142,11 @@ TEST_F(CaptureTimeTest, SaveThenLoadAfterARestartWithAnotherDivisorGivesTheSameT
   w->Save1->trigger();
   EXPECT_EQ(ReadWholeFile(file).size(), static_cast<size_t>(kCaptureBufferSize));
   const std::string time = ReadWholeFile(CaptureTimePath(file));
+  const std::string programLine = "\nprogram = app_tests " KORVALINX_VERSION "\n";
   for (const char* line : {"\nsample-period-us = 3\n", "\nus-per-read = 1\n", "\ndivisor = 2\n",
                            "\nsamples = 5000\n", "\nchannel = 1\n", "\npre-trigger-delay = 0\n",
                            "\nport-base = 378\n", "\ntrigger = edge seen\n", "\norigin = sampled\n",
-                           "\nprogram = app_tests 0.0.0.9\n", "\ncaptured-utc = 20"})
+                           programLine.c_str(), "\ncaptured-utc = 20"})
     EXPECT_NE(time.find(line), std::string::npos) << line << " in\n" << time;
 
   restart(7, "5");

@@ -108,7 +108,7 @@ TEST(EndOfSessionDeathTest, ASecondSignalEndsAtOnce) {
         ::raise(SIGTERM);  // a close request, which this loop never handles
         ::raise(SIGTERM);
         std::fprintf(stderr, "still running\n");
-        std::exit(0);
+        std::exit(0);  // NOLINT(concurrency-mt-unsafe): the death test's child ends
       },
       ::testing::KilledBySignal(SIGTERM), "");
 }
@@ -133,7 +133,7 @@ TEST_F(EndOfSessionTest, AnExitWithTheWindowOpenRestoresThePortOnce) {
         ArmPortRestoreAtExit();
         w->txtInputPort->setText("3BC");
         scripted::Reset();
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the death test's child ends
       },
       ::testing::ExitedWithCode(1), "writes:\nwrite 0x7BE=0x00\nwrite 0x3BE=0x00\nend\n$");
   EXPECT_EXIT(
@@ -142,8 +142,8 @@ TEST_F(EndOfSessionTest, AnExitWithTheWindowOpenRestoresThePortOnce) {
         TMain* w = open();
         ArmPortRestoreAtExit();
         scripted::Reset();
-        w->close();  // the close sequence restores; the exit does not again
-        std::exit(1);
+        w->close();    // the close sequence restores; the exit does not again
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the death test's child ends
       },
       ::testing::ExitedWithCode(1), "writes:\nwrite 0x77A=0x00\nwrite 0x37A=0x00\nend\n$");
   EXPECT_EXIT(
@@ -153,7 +153,7 @@ TEST_F(EndOfSessionTest, AnExitWithTheWindowOpenRestoresThePortOnce) {
         ArmPortRestoreAtExit();
         scripted::Reset();
         w->Exit1->trigger();  // the test's exit counts the call
-        std::exit(0);
+        std::exit(0);         // NOLINT(concurrency-mt-unsafe): the death test's child ends
       },
       ::testing::ExitedWithCode(0), "writes:\nend\n$");
 }

@@ -165,7 +165,7 @@ TEST_F(LayoutTest, ComponentOrderStartStateAndMenu) {
   EXPECT_FALSE(w->chkContinousSample->isChecked());
   EXPECT_EQ(w->pnlForegroundColor->color(), 0x00FF00u);
   EXPECT_EQ(w->pnlBackgroundColor->color(), 0x000000u);
-  EXPECT_EQ(w->lblBuild->text(), "0.0.0.9");
+  EXPECT_EQ(w->lblBuild->text(), KORVALINX_VERSION);
   EXPECT_EQ(w->tmrAuthor->interval(), 3000);
   EXPECT_EQ(w->tmrContinousSample->interval(), 100);
   EXPECT_EQ(w->imgAuthor->pixmap().size(), QSize(600, 211));

@@ -19,7 +19,7 @@ std::vector<uint8_t> Pattern(uint8_t seed) {
 TEST(CaptureFile, SaveOverExistingFileThenLoadRoundTripsByteForByte) {
   TempFolder folder;
   const std::string path = folder.file("capture.kvx");
-  WriteBytes(path, std::string(3 * kCaptureBufferSize, '\x55'));
+  WriteBytes(path, std::string(size_t{3} * kCaptureBufferSize, '\x55'));
 
   const std::vector<uint8_t> saved = Pattern(7);
   ASSERT_TRUE(SaveCaptureFile(path, saved.data()));

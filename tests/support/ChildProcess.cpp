@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <thread>
 
-extern char** environ;
-
 namespace korvalinx::testing {
 
 using Clock = std::chrono::steady_clock;
@@ -31,6 +29,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
 
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;

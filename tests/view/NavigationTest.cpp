@@ -56,6 +56,7 @@ TEST(NavigationTest, ZoomingInToSixAndBackDoesNotReturnToAHundred) {
   for (int i = 0; i < 4; ++i) state = ZoomIn(state);
   ASSERT_EQ(state.count, 6u);
   std::vector<uint32_t> counts;
+  counts.reserve(4);
   for (int i = 0; i < 4; ++i) counts.push_back((state = ZoomOut(state)).count);
   EXPECT_EQ(counts, (std::vector<uint32_t>{12, 24, 48, 96}));
   EXPECT_EQ(state.steps.small, 4);  // 96 / 20, not halved

@@ -19,7 +19,6 @@ namespace korvalinx {
 namespace {
 
 constexpr int32_t kBufferSize = 0x100000;
-constexpr uint32_t kUntouched = 0x406080;
 constexpr uint32_t kTrace = 0x00FF00;
 
 enum class Pattern { Random, AllToggling, Sparse, Bursts, Counting, Count };
@@ -149,7 +148,7 @@ TEST(TraceColumnsTest, RandomViewsMatchLineByLineDrawing) {
         t.count = static_cast<int32_t>(pick(1, 99));
         break;
       case 1:
-        t.count = static_cast<int32_t>(pick(100, t.width * 2));
+        t.count = static_cast<int32_t>(pick(100, int64_t{t.width} * 2));
         break;
       case 2:
         t.count = static_cast<int32_t>(pick(1, 20000));

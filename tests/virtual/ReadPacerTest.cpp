@@ -147,7 +147,7 @@ TEST_F(ReadPacerTest, HoldUpsInsideALoopLeaveNoGap) {
     Read(kReads - 1'000, instants);
     ExpectEvenlySpaced(instants, 0, instants.size());
     const int64_t elapsed = FakeClock::now - start;
-    const double nominal = kReads * kReadNs + (c.paidBack ? 0 : c.ns);
+    const double nominal = kReads * kReadNs + (c.paidBack ? 0.0 : static_cast<double>(c.ns));
     EXPECT_GE(elapsed, nominal);
     EXPECT_LT(elapsed, nominal + 100);
   }

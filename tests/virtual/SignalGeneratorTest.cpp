@@ -128,7 +128,7 @@ TEST(SignalGenerator, UartOnChannel2SendsTheTextIn8N1) {
   ASSERT_FALSE(edges.empty());
   EXPECT_EQ(edges.front(), (Edge{cycle + kUartStartNs, false}));
   for (const Edge& e : edges) {
-    const double bits = (e.ns - cycle - kUartStartNs) / kBitNs;
+    const double bits = static_cast<double>(e.ns - cycle - kUartStartNs) / kBitNs;
     const auto boundary = static_cast<int64_t>(std::floor(bits + 1e-9));
     EXPECT_LT(e.ns - cycle - kUartStartNs - boundary * kBitNs, 1.0) << e.ns;
     EXPECT_GE(e.ns - cycle - kUartStartNs - boundary * kBitNs, 0.0) << e.ns;
@@ -175,7 +175,7 @@ TEST(SignalGenerator, SpiOnChannels3To5SendsNumberedTransfers) {
     EXPECT_EQ(t.selectLowNs, 325 * kUs);
     ASSERT_EQ(t.risingEdges.size(), 32u);
     EXPECT_EQ(t.risingEdges.front(), from + kSpiSelectNs + 5 * kUs);
-    EXPECT_EQ(t.risingEdges.back() - t.risingEdges.front(), 31 * 10 * kUs);  // 100 kHz
+    EXPECT_EQ(t.risingEdges.back() - t.risingEdges.front(), int64_t{31} * 10 * kUs);  // 100 kHz
   }
 }
 

@@ -38,7 +38,7 @@ constexpr int64_t kSampleRate = 1'500'000;  // one sample every 0.6666 us, as do
 constexpr int32_t kDelay = 1000;            // the window's default pre-trigger delay
 constexpr int32_t kTriggerMask = 1 << kUartBit;
 std::string FindOnPath(std::string_view program) {
-  const char* path = std::getenv("PATH");
+  const char* path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe): suite set-up
   std::string_view rest = path ? path : "";
   while (!rest.empty()) {
     const size_t colon = rest.find(':');

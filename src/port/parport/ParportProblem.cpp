@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <system_error>
 
 namespace korvalinx {
 
@@ -45,7 +45,7 @@ std::string PortBaseText(std::uint16_t base) {
 std::string ParportProblemText(const ParportFault& fault, const std::string& devicePath,
                                std::uint16_t base, const std::string& group) {
   const std::string port = devicePath + " (port base " + PortBaseText(base) + ")";
-  const std::string reason = std::strerror(fault.error);
+  const std::string reason = std::generic_category().message(fault.error);
   switch (fault.problem) {
     case ParportProblem::Busy:
       return "The parallel port " + port +

@@ -23,14 +23,12 @@
 #include "port/parport/ParportListing.h"
 #include "port/permission/DirectPorts.h"
 
-extern char** environ;
-
 namespace korvalinx {
 
 namespace {
 
 std::string errnoText(int error) {
-  return std::strerror(error);
+  return std::generic_category().message(error);
 }
 
 // True when the status file shows no permitted, effective or inheritable
@@ -85,11 +83,14 @@ std::vector<std::string> LinuxPortGrant::environment() const {
 }
 
 bool LinuxPortGrant::replaceEnvironment(const std::vector<std::string>& entries) {
+  // The privileged start, before any thread exists.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   if (clearenv() != 0) return fail("clearing the environment", errno);
   for (const std::string& entry : entries) {
     const std::size_t equals = entry.find('=');
     if (equals == std::string::npos) continue;
     const std::string name = entry.substr(0, equals);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
     if (setenv(name.c_str(), entry.c_str() + equals + 1, 1) != 0) {
       return fail("setting " + name, errno);
     }

@@ -62,7 +62,8 @@ inline constexpr std::array<uint8_t, 3> kSpiHeader = {'K', 'V', 'X'};
 inline constexpr int64_t kSpiBytesPerTransfer = 4;
 // Select stays low for a half clock before the first rising edge, the 32
 // clocks, and a half clock after the last falling edge.
-inline constexpr int64_t kSpiSelectLengthNs = (2 * 8 * kSpiBytesPerTransfer + 1) * kSpiHalfClockNs;
+inline constexpr int64_t kSpiSelectLengthNs =
+    (int64_t{2} * 8 * kSpiBytesPerTransfer + 1) * kSpiHalfClockNs;
 // Byte `index` (0 to 3) of transfer number `transfer`.
 uint8_t SpiByte(int64_t transfer, int index);
 struct SpiLevels {
