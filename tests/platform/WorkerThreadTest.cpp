@@ -99,7 +99,7 @@ TEST(WorkerThreadDeathTest, AQuitAsksTheWorkToEndAndTheCallWaitsForIt) {
             [&] { asked = true; });
         std::fprintf(stderr, "asked %d ended %d caller %d\n", asked.load(), ended.load(),
                      neededTheCaller ? 1 : 0);
-        std::exit(0);
+        std::exit(0);  // NOLINT(concurrency-mt-unsafe): the death test's child ends here
       },
       ::testing::ExitedWithCode(0), "asked 1 ended 1 caller 1\n");
 }

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -38,7 +39,8 @@ std::vector<pid_t> threadsOf(pid_t pid) {
   const std::string folder = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return tids;
-  while (const dirent* entry = readdir(dir)) {
+  // One thread reads the folder: readdir's shared state is not an issue here.
+  while (const dirent* entry = readdir(dir)) {  // NOLINT(concurrency-mt-unsafe)
     if (entry->d_name[0] != '.') tids.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
   }
   closedir(dir);
@@ -52,7 +54,8 @@ bool isEventStop(int status) {
 // Stops the thread; true once it sits in a ptrace stop.
 bool stop(Thread& thread) {
   if (ptrace(PTRACE_SEIZE, thread.tid, nullptr, nullptr) != 0) {
-    std::fprintf(stderr, "port_reach: seize %d: %s\n", thread.tid, std::strerror(errno));
+    std::fprintf(stderr, "port_reach: seize %d: %s\n", thread.tid,
+                 std::generic_category().message(errno).c_str());
     return false;
   }
   thread.attached = true;
@@ -172,8 +175,10 @@ int main(int argc, char** argv) {
   }
   for (Thread& thread : threads) {
     if (thread.attached) {
+      // The signal to deliver on detach travels in ptrace's data pointer.
       ptrace(PTRACE_DETACH, thread.tid, nullptr,
-             reinterpret_cast<void*>(static_cast<long>(thread.pendingSignal)));
+             reinterpret_cast<void*>(  // NOLINT(performance-no-int-to-ptr)
+                 static_cast<long>(thread.pendingSignal)));
     }
   }
   std::fflush(stdout);
