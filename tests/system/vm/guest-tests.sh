@@ -426,16 +426,18 @@ busy_thread() {
   return 1
 }
 
-# A capture, waiting for an edge that never comes (the data lines stay at
-# 0xFF), runs on a thread of its own with the same reach as the window's:
+# A capture runs on a thread of its own with the same reach as the window's:
 # the port's own registers and no other port. SIGTERM stops it and closes
-# the window through its close sequence.
+# the window through its close sequence. The data lines stay at 0xFF, so the
+# edge wait runs out after a fraction of a second; Divisor 1000 makes the
+# capture itself take minutes (1001 reads a sample), long enough to be seen
+# spinning however fast the emulated machine runs.
 case_capture() {
   local program settings capture
   program=$(copy_program "$label")
   settings=$(dirname "$program")/korvalinx.ini
   # Continuous sampling restored from the settings starts a capture at once.
-  printf '[Controls]\nchkContinousSample=1\n' >"$settings"
+  printf '[Controls]\ntxtRate=1000\ntxtSamplesize=1048576\nchkContinousSample=1\n' >"$settings"
   chown "$user:$user" "$settings"
   setcap cap_sys_rawio+ep "$program"
   run_as outsider "$program"
