@@ -373,11 +373,11 @@ case_direct() {
   echo "read time (direct I/O): $(read_time "$settings")"
 }
 
-# SIGTERM runs the close sequence: standard mode, settings saved.
-case_sigterm() {
-  local way=$1 program settings
-  program=$(copy_program "$label")
-  settings=$(dirname "$program")/korvalinx.ini
+# Starts $2 the way $1 names (direct: a file-capable copy run by a user
+# outside lp; otherwise as a member of lp) and checks that its window opens
+# and puts the port into input mode.
+start_open() {
+  local way=$1 program=$2
   if [ "$way" = direct ]; then
     setcap cap_sys_rawio+ep "$program"
     run_as outsider "$program"
@@ -386,6 +386,14 @@ case_sigterm() {
   fi
   check "the window opens" [ -n "$(main_window "$pid")" ]
   check "input mode while open" until_true 30 input_mode
+}
+
+# SIGTERM runs the close sequence: standard mode, settings saved.
+case_sigterm() {
+  local way=$1 program settings
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  start_open "$way" "$program"
   check "SIGTERM is sent" kill -TERM "$pid"
   finish "$pid" 60
   check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
@@ -469,14 +477,7 @@ case_capture() {
 case_display_lost() {
   local way=$1 program
   program=$(copy_program "$label")
-  if [ "$way" = direct ]; then
-    setcap cap_sys_rawio+ep "$program"
-    run_as outsider "$program"
-  else
-    run_as member "$program"
-  fi
-  check "the window opens" [ -n "$(main_window "$pid")" ]
-  check "input mode while open" until_true 30 input_mode
+  start_open "$way" "$program"
   check "the display server ends" kill "$xvfb"
   finish "$pid" 60
   check "the program ends (status $exit_status)" not grep -q killed <<<"$exit_status"
