@@ -4,8 +4,8 @@
 # is not generated; fuzz/ builds only in the fuzz preset), two files at a
 # time. Fails on any finding. Needs build/default built first: a few sources
 # include files that the build generates (moc output). The whole tree, about
-# 190 files, takes some 25 minutes on two cores (15 s of CPU a file, most of
-# it in Qt's and GoogleTest's headers); give one folder to check just that.
+# 190 files, takes some 8 minutes on two idle cores (5 s of CPU a file, most
+# of it in Qt's and GoogleTest's headers); give one folder to check just that.
 #   tools/check-tidy.sh [regex of files]   e.g. tools/check-tidy.sh src/core/
 set -euo pipefail
 cd "$(dirname "$0")/.."
