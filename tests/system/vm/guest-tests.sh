@@ -265,6 +265,20 @@ confirm() {
   return 1
 }
 
+# Once the splash has gone (the read time is measured then), sends window $1
+# a close request and checks the close sequence: status 0, standard mode,
+# the settings in $2 saved; prints the read time of the way $3 names.
+close_and_check() {
+  local window=$1 settings=$2 way=$3
+  sleep 4
+  check "the close request is sent" close_request "$window"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "standard mode after the close (control $(control_register))" not input_mode
+  check "the settings are saved" settings_saved "$settings"
+  echo "read time ($way): $(read_time "$settings")"
+}
+
 # No parallel port at all: the refusal, in a box and on standard error; the
 # program ends once it is confirmed.
 case_refusal() {
@@ -295,13 +309,7 @@ case_ppdev_member() {
   check "the threads' port reach is probed" probe "$pid"
   check "  no thread reaches the port's registers directly" every_probed_thread $base fault
   check "  no thread reaches 0xcf8" every_probed_thread 0xcf8 fault
-  sleep 4 # the splash goes and the read time is measured
-  check "the close request is sent" close_request "$window"
-  finish "$pid" 60
-  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
-  check "standard mode after the close (control $(control_register))" not input_mode
-  check "the settings are saved" settings_saved "$settings"
-  echo "read time (parport device): $(read_time "$settings")"
+  close_and_check "$window" "$settings" "parport device"
 }
 
 # The parport device outside lp: the notice that says what to do, then the
@@ -364,13 +372,7 @@ case_direct() {
     every_probed_thread "$extended" reached
   check "  no thread reaches 0xcf8 (PCI configuration)" every_probed_thread 0xcf8 fault
   check "  no thread reaches 0x80" every_probed_thread 0x80 fault
-  sleep 4 # the splash goes and the read time is measured
-  check "the close request is sent" close_request "$window"
-  finish "$pid" 60
-  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
-  check "standard mode after the close (control $(control_register))" not input_mode
-  check "the settings are saved" settings_saved "$settings"
-  echo "read time (direct I/O): $(read_time "$settings")"
+  close_and_check "$window" "$settings" "direct I/O"
 }
 
 # Starts $2 the way $1 names (direct: a file-capable copy run by a user
