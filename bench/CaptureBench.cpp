@@ -19,7 +19,7 @@ namespace {
 
 void BM_BareReadLoop(benchmark::State& state) {
   const auto divisor = static_cast<int32_t>(state.range(0));
-  uint8_t* const samples = analyzerState.buffer.data();
+  uint8_t* const samples = analyzerState.capture.samples.data();
   const int32_t port = analyzerState.portBase;
   for (auto _ : state) {
     for (int32_t i = 0; i < kCaptureBufferSize; ++i) {
@@ -40,7 +40,12 @@ void BM_CaptureSamples(benchmark::State& state) {
   ClearCaptureStop();
   UnshownCapture unshown;
   for (auto _ : state) {
-    CaptureSamples(0, divisor, 0x01, kCaptureBufferSize, unshown);
+    CaptureSamples(analyzerState.capture,
+                   CaptureRequest{{0, divisor, 0x01, kCaptureBufferSize},
+                                  analyzerState.portBase,
+                                  analyzerState.microsPerRead,
+                                  {}},
+                   unshown);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kCaptureBufferSize);

@@ -34,7 +34,12 @@ void StopLatency(benchmark::State& state, int32_t delay, int32_t divisor, int32_
     ClearCaptureStop();
     std::thread capture([=] {
       UnshownCapture unshown;
-      CaptureSamples(delay, divisor, mask, count, unshown);
+      CaptureSamples(analyzerState.capture,
+                     CaptureRequest{{delay, divisor, mask, count},
+                                    analyzerState.portBase,
+                                    analyzerState.microsPerRead,
+                                    {}},
+                     unshown);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(startMs(random)));
     const auto asked = Clock::now();

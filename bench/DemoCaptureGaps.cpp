@@ -72,15 +72,20 @@ int main(int argc, char** argv) {
   for (int c = 0; c < captures; ++c) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the GUI between captures
     UnshownCapture unshown;
-    CaptureSamples(1000, 0, 0x02, kCaptureBufferSize, unshown);
-    const HalfPeriods h = CountHalfPeriods(state.buffer.data(), kCaptureBufferSize);
+    CaptureSamples(analyzerState.capture,
+                   CaptureRequest{{1000, 0, 0x02, kCaptureBufferSize},
+                                  analyzerState.portBase,
+                                  analyzerState.microsPerRead,
+                                  {}},
+                   unshown);
+    const HalfPeriods h = CountHalfPeriods(state.capture.samples.data(), kCaptureBufferSize);
     const double sampleUs = 1e6 / 1'500'000;
     std::printf(
         "capture %d: %d half periods of channel 8, %d cut short (shortest %d samples, %.1f us "
         "short), %d stretched\n",
         c + 1, h.total, h.shorter, h.shortest, (75 - h.shortest) * sampleUs, h.longer);
   }
-  if (const FileResult saved = SaveCaptureFile(argv[1], state.buffer.data()); !saved) {
+  if (const FileResult saved = SaveCaptureFile(argv[1], state.capture.samples.data()); !saved) {
     std::fprintf(stderr, "%s\n", saved.message.c_str());
     return 1;
   }

@@ -18,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p.reason.empty()) std::abort();
     return 0;
   }
-  const DisplayedCapture& c = p.capture;
-  if (!(c.microsPerSample > 0) || !std::isfinite(c.microsPerSample)) std::abort();
-  if (c.sampleCount < 0 || c.sampleCount > kWholeCaptureBuffer) std::abort();
+  const CaptureInfo& c = p.capture;
+  const auto period = static_cast<double>(c.timeBase.samplePeriodUs());
+  if (!(period > 0) || !std::isfinite(period)) std::abort();
+  if (c.sampleCount < 0 || c.sampleCount > kCaptureBufferSize) std::abort();
   if (c.channel < 0 || c.channel > 8) std::abort();
   const CaptureTimeParse again = ParseCaptureTimeText(FormatCaptureTimeText(c, "f.kvx", 1));
-  if (!again.ok || again.capture.microsPerSample != c.microsPerSample ||
-      again.capture.divisor != c.divisor || again.capture.sampleCount != c.sampleCount ||
-      again.capture.trigger != c.trigger)
+  if (!again.ok || again.capture.timeBase != c.timeBase ||
+      again.capture.sampleCount != c.sampleCount || again.capture.trigger != c.trigger)
     std::abort();
   return 0;
 }

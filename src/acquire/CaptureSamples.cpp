@@ -1,11 +1,11 @@
 #include "acquire/CaptureSamples.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "acquire/CaptureStop.h"
 #include "acquire/EdgeWaitLimit.h"
 #include "acquire/SystemVersion.h"
-#include "core/AnalyzerState.h"
 #include "port/Port.h"
 
 namespace korvalinx {
@@ -131,30 +131,49 @@ int32_t CaptureLoop(uint8_t* const samples, int32_t n, int32_t port, int32_t div
   return i;
 }
 
+void Describe(CaptureInfo& info, const CaptureRequest& request, const CaptureOutcome& outcome) {
+  const CaptureSettings& settings = request.settings;
+  info = CaptureInfo{};
+  info.origin = CaptureOrigin::Sampled;
+  info.timeBase = {request.microsPerRead, static_cast<uint32_t>(settings.divisor)};
+  info.sampleCount = outcome.stored;
+  info.channel = std::countr_zero(static_cast<uint32_t>(settings.mask)) + 1;
+  info.delay = settings.delay;
+  info.portBase = request.portBase;
+  info.trigger = outcome.trigger;
+  info.capturedUtc = UtcTimeNow();
+  info.program = request.program;
+}
+
 }  // namespace
 
-CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count,
+CaptureOutcome CaptureSamples(Capture& capture, const CaptureRequest& request,
                               CaptureProgress& progress, const QuietWaitBound& bound) {
-  AnalyzerState& state = analyzerState;
-  const int32_t limit = EdgeWaitLimit(divisor, state.microsPerRead);
-  progress.captureStarted();
-  const int32_t port = state.portBase;
+  const CaptureSettings& s = request.settings;
+  const int32_t limit = EdgeWaitLimit(s.divisor, request.microsPerRead);
+  const int32_t port = request.portBase;
+  progress.capturePhase(CapturePhase::QuietWait);
 
   CaptureOutcome outcome{TriggerOutcome::Stopped, 0};
-  if (QuietWait(port, delay, divisor, mask, state.microsPerRead, bound)) {
+  if (QuietWait(port, s.delay, s.divisor, s.mask, request.microsPerRead, bound)) {
+    progress.capturePhase(CapturePhase::EdgeWait);
     if (IsWin9x()) DisableInterrupts();
-    outcome.trigger = EdgeWait(port, mask, limit);
+    outcome.trigger = EdgeWait(port, s.mask, limit);
     // The count is clamped to the buffer: nothing is ever written past its
     // last sample.
     if (outcome.trigger != TriggerOutcome::Stopped) {
-      const int32_t n = std::min(count, kCaptureBufferSize);
-      outcome.stored = CaptureLoop(state.buffer.data(), n, port, divisor);
+      progress.capturePhase(CapturePhase::Capturing);
+      const int32_t n = std::min(s.count, kCaptureBufferSize);
+      outcome.stored = CaptureLoop(capture.samples.data(), n, port, s.divisor);
       if (outcome.stored < n) outcome.trigger = TriggerOutcome::Stopped;
     }
     if (IsWin9x()) EnableInterrupts();  // asked again, as before the loops
   }
+  // Samples past the stored ones belong to whatever the buffer held before;
+  // a capture stopped before its trigger keeps the one before it whole.
+  if (outcome.stored > 0) Describe(capture.info, request, outcome);
 
-  progress.captureEnded();
+  progress.capturePhase(CapturePhase::Idle);
   return outcome;
 }
 

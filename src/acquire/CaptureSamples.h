@@ -1,9 +1,11 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "acquire/CaptureProgress.h"
-#include "core/DisplayedCapture.h"
+#include "acquire/CaptureSettings.h"
+#include "core/Capture.h"
 #include "core/MonotonicClock.h"
 
 namespace korvalinx {
@@ -26,15 +28,27 @@ struct QuietWaitBound {
   NanosecondClock clock = &MonotonicNowNs;
 };
 
-// One triggered capture into the capture buffer: a quiet wait until the
-// trigger bit (`mask`) has kept its level for `delay` sample periods, an edge
-// wait for a change of that bit (bounded by EdgeWaitLimit), then `count`
-// samples, each followed by `divisor` discarded reads. Stores at most the
-// buffer's 1,048,576 samples. A stop request (CaptureStop.h) ends any of the
-// three phases within 65,536 reads; the samples stored before it stay, the
-// rest of the buffer is untouched. `progress` hears of the start before the
-// first read and of the end after the last, however the capture ended.
-CaptureOutcome CaptureSamples(int32_t delay, int32_t divisor, int32_t mask, int32_t count,
+// What a capture is taken with, besides its settings: the port, the
+// calibrated time of one read (the time base and the base of the edge wait's
+// limit) and the program that takes it.
+struct CaptureRequest {
+  CaptureSettings settings;
+  int32_t portBase = 0x378;
+  double microsPerRead = 0.6666;
+  std::string program;  // e.g. "korvalinx 0.0.0.9", recorded with the capture
+};
+
+// One triggered capture into `capture`: a quiet wait until the trigger bit
+// (`mask`) has kept its level for `delay` sample periods, an edge wait for a
+// change of that bit (bounded by EdgeWaitLimit), then `count` samples, each
+// followed by `divisor` discarded reads. Stores at most the buffer's
+// 1,048,576 samples. A stop request (CaptureStop.h) ends any of the three
+// phases within 65,536 reads; the samples stored before it stay, the rest of
+// the buffer is untouched. A capture that stored samples describes itself in
+// capture.info (its time base, count, settings, trigger, port, program and
+// time); one that stored none leaves capture.info as it was. `progress` hears
+// of each phase (CaptureProgress.h).
+CaptureOutcome CaptureSamples(Capture& capture, const CaptureRequest& request,
                               CaptureProgress& progress, const QuietWaitBound& bound = {});
 
 }  // namespace korvalinx

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "core/AnalyzerState.h"
 #include "port/PortMode.h"
 
 namespace korvalinx {
@@ -11,7 +12,7 @@ namespace {
 std::atomic<bool> armed{false};
 
 void RestoreAtExit() {
-  if (armed.exchange(false)) RestorePortMode();
+  if (armed.exchange(false)) RestorePortMode(analyzerState.portBase);
 }
 
 }  // namespace

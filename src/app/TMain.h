@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "acquire/CaptureProgress.h"
-#include "acquire/CaptureSamples.h"
 #include "acquire/CaptureSettings.h"
 #include "core/MonotonicClock.h"
 #include "core/PreviousView.h"
@@ -33,6 +32,7 @@
 
 namespace korvalinx {
 
+class Acquisition;
 class DisplaySurface;
 class SettingsElement;
 
@@ -212,8 +212,10 @@ class TMain : public QMainWindow {
   void reportFileFailure(const std::string& message);
   // Reads the four capture fields (storing the divisor) and captures.
   void captureWithFields();
-  // Makes a capture that stored samples the displayed capture.
-  void recordCapture(const CaptureSettings& settings, const CaptureOutcome& outcome);
+  // The Sample button while a capture runs: "Sampling" and the disabled look
+  // from its start, "Sample" and the enabled look after its end, repainted
+  // at once, so that it reads "Sampling" before the capture's first read.
+  void showCapturePhase(CapturePhase phase);
   std::vector<SettingsElement*> settingsElements();
 
   template <typename T>
@@ -224,7 +226,7 @@ class TMain : public QMainWindow {
   Canvas canvas_;
   std::vector<Component> components_;
   std::vector<std::unique_ptr<SettingsElement>> settingsAdapters_;
-  std::unique_ptr<CaptureProgress> sampleButton_;
+  Acquisition* acquisition_ = nullptr;
   bool markTimesShown_ = false;
   WheelNotches zoomNotches_;
   WheelNotches scrollNotches_;

@@ -4,19 +4,16 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <bit>
-#include <chrono>
 
 #include "acquire/Calibration.h"
 #include "acquire/CaptureSamples.h"
 #include "acquire/CaptureSettings.h"
+#include "app/Acquisition.h"
 #include "app/DisplaySurface.h"
-#include "app/RunCapture.h"
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
 #include "core/Divisor.h"
 #include "core/FormatSampleTime.h"
-#include "files/CaptureTimeText.h"
 #include "platform/InputHold.h"
 #include "platform/MessageBox.h"
 #include "port/Port.h"
@@ -40,13 +37,20 @@ void TMain::txtRateChange() {
 void TMain::txtInputPortChange() {
   analyzerState.portBase =
       PortBaseFromText(txtInputPort->text().toStdString(), analyzerState.portBase);
+  UsePortBase(analyzerState.portBase);
 }
 
 void TMain::captureWithFields() {
-  const CaptureSettings c = CaptureSettingsFromFields(
+  AnalyzerState& s = analyzerState;
+  CaptureRequest request;
+  request.settings = CaptureSettingsFromFields(
       txtDelay->text().toStdString(), txtRate->text().toStdString(),
       txtChannel->text().toStdString(), txtSamplesize->text().toStdString());
-  analyzerState.divisor = static_cast<uint32_t>(c.divisor);
+  s.divisor = static_cast<uint32_t>(request.settings.divisor);
+  request.portBase = s.portBase;
+  request.microsPerRead = s.microsPerRead;
+  request.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
+                    " " + lblBuild->text().toStdString();
   // Escape during a continuous capture also ends continuous sampling: the
   // box is unticked in the Escape's place among the held input, so its
   // click handler runs as for any untick.
@@ -54,34 +58,17 @@ void TMain::captureWithFields() {
     if (chkContinousSample->isChecked())
       InputHold::defer([this] { chkContinousSample->setChecked(false); });
   };
-  CaptureOutcome outcome;
-  RunCapture(this, surface_, endContinuous, [this, c, &outcome] {
-    outcome = CaptureSamples(c.delay, c.divisor, c.mask, c.count, *sampleButton_);
-  });
-  recordCapture(c, outcome);
+  // A capture that stored samples becomes the displayed one, with the time
+  // base it was taken with; one stopped before its trigger stored nothing,
+  // and the buffer still shows the capture before it, with that one's time.
+  acquisition_->run(s.capture, request, endContinuous);
 }
 
-// A capture that stored samples becomes the displayed one, with the time
-// base it was taken with. One stopped before its trigger stored nothing:
-// the buffer still shows the capture before it, with that one's time.
-void TMain::recordCapture(const CaptureSettings& settings, const CaptureOutcome& outcome) {
-  if (outcome.stored <= 0) return;
-  AnalyzerState& s = analyzerState;
-  DisplayedCapture& d = s.capture;
-  d = DisplayedCapture{};
-  d.origin = CaptureOrigin::Sampled;
-  SetTimeBase(d, s.microsPerRead, static_cast<uint32_t>(settings.divisor));
-  // Samples past the stored ones belong to whatever the buffer held before.
-  d.sampleCount = outcome.stored;
-  d.channel = std::countr_zero(static_cast<uint32_t>(settings.mask)) + 1;
-  d.delay = settings.delay;
-  d.portBase = s.portBase;
-  d.trigger = outcome.trigger;
-  d.capturedUtc = UtcTimeText(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count());
-  d.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() + " " +
-              lblBuild->text().toStdString();
+void TMain::showCapturePhase(CapturePhase phase) {
+  const bool idle = phase == CapturePhase::Idle;
+  cmdSample->setText(idle ? "Sample" : "Sampling");
+  cmdSample->setEnabled(idle);
+  if (cmdSample->isVisible()) cmdSample->repaint();
 }
 
 void TMain::gbSampleClick() {
@@ -137,7 +124,8 @@ void TMain::tmrAuthorTimer() {
   // The next capture is timed with it; one on screen keeps its own time.
   FollowFieldsUntilFirstCapture(analyzerState);
   char text[kTimeTextSize];
-  txtGranularity->setText(QString::fromLatin1(FormatSampleTime(1, text, kTimeTextSize)));
+  txtGranularity->setText(
+      QString::fromLatin1(FormatSampleTime(1, text, kTimeTextSize, analyzerState.nextTimeBase())));
   pnlAuthor->setVisible(false);
 }
 

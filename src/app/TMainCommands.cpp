@@ -64,10 +64,11 @@ void TMain::Save1Click() {
   if (!SaveDialog1->Execute()) return;
   const std::string& file = SaveDialog1->fileName;
   const AnalyzerState& s = analyzerState;
-  FileResult r = SaveCaptureFile(file, s.buffer.data());
+  FileResult r = SaveCaptureFile(file, s.capture.samples.data());
   // The time base goes beside the dump, which stays as other programs read
   // it; only a saved dump gets one.
-  if (r) r = SaveCaptureTimeFile(file, s.capture, s.buffer.data(), kCaptureBufferSize);
+  if (r)
+    r = SaveCaptureTimeFile(file, s.capture.info, s.capture.samples.data(), kCaptureBufferSize);
   if (!r) reportFileFailure(r.message);
 }
 
@@ -77,20 +78,20 @@ void TMain::Load1Click() {
     AnalyzerState& s = analyzerState;
     const std::string& file = OpenDialog1->fileName;
     size_t loaded = 0;
-    const FileResult r = LoadCaptureFile(file, s.buffer.data(), &loaded);
+    const FileResult r = LoadCaptureFile(file, s.capture.samples.data(), &loaded);
     if (!r) {
       reportFileFailure(r.message);
     } else {
       // The loaded capture's time: the one saved beside it, or, for a file
       // without one (or with one that cannot be used), that of the present
       // calibration and Divisor, fixed from now on.
-      const CaptureTimeLoad time = LoadCaptureTimeFile(file, s.buffer.data(), loaded);
+      const CaptureTimeLoad time = LoadCaptureTimeFile(file, s.capture.samples.data(), loaded);
       if (time.kind == CaptureTimeLoad::Kind::Used) {
-        s.capture = time.capture;
+        s.capture.info = time.capture;
       } else {
-        s.capture = DisplayedCapture{};
-        s.capture.origin = CaptureOrigin::Loaded;
-        SetTimeBase(s.capture, s.microsPerRead, s.divisor);
+        s.capture.info = CaptureInfo{};
+        s.capture.info.origin = CaptureOrigin::Loaded;
+        s.capture.info.timeBase = s.nextTimeBase();
       }
       if (time.kind == CaptureTimeLoad::Kind::Refused) reportFileFailure(time.problem);
     }
@@ -104,20 +105,21 @@ void TMain::Import1Click() {
   OpenDialog1->filterIndex = 2;
   if (!OpenDialog1->Execute()) return;
   AnalyzerState& s = analyzerState;
-  const EventImportResult r = ImportEventFile(OpenDialog1->fileName, s.buffer.data());
+  const EventImportResult r = ImportEventFile(OpenDialog1->fileName, s.capture.samples.data());
   if (!r.ok) reportFileFailure(r.message);
   if (!r.samplesReplaced) return;
   // One time unit of an event file is one millisecond. That is the imported
   // capture's time only: the next capture is timed by the calibration.
-  s.capture = DisplayedCapture{};
-  s.capture.origin = CaptureOrigin::Imported;
-  SetTimeBase(s.capture, 1000.0, 0);
+  s.capture.info = CaptureInfo{};
+  s.capture.info.origin = CaptureOrigin::Imported;
+  s.capture.info.timeBase = {1000.0, 0};
   Repaint();
 }
 
 void TMain::cmdStatsClick() {
   const AnalyzerState& s = analyzerState;
-  const FileResult r = WriteTransitionReport("stat.txt", s.buffer.data(), s.mark1, s.mark2);
+  const FileResult r =
+      WriteTransitionReport("stat.txt", s.capture.samples.data(), s.mark1, s.mark2);
   if (!r.ok) reportFileFailure(r.message);
 }
 

@@ -19,7 +19,7 @@ namespace {
 // next capture is taken.
 QString TimeLabel(int32_t count, char* buffer) {
   return QString::fromLatin1(
-      FormatCaptureTime(count, buffer, kTimeTextSize, analyzerState.capture));
+      FormatSampleTime(count, buffer, kTimeTextSize, analyzerState.capture.info.timeBase));
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void TMain::FormPaint() {
   const DisplayColours colours{pnlBackgroundColor->color(), pnlForegroundColor->color()};
   // The live input boxes come last; the port is read for them here, once,
   // and never by the drawing.
-  PaintDisplay(canvas_, {W, H}, colours, s.buffer.data(), first, count, s.mark1, s.mark2,
+  PaintDisplay(canvas_, {W, H}, colours, s.capture.samples.data(), first, count, s.mark1, s.mark2,
                ReadPort(s.portBase));
 }
 
@@ -65,7 +65,7 @@ void TMain::showMarkTimes() {
 }
 
 void TMain::InitView() {
-  scrlDisplay->setMax(0x100000);
+  scrlDisplay->setMax(kCaptureBufferSize);
   previousView.first = 0;
   scrlDisplay->setPosition(0);
   previousView.count = 100;
@@ -76,8 +76,8 @@ void TMain::redrawAndBlit() {
   AnalyzerState& s = analyzerState;
   const DisplaySize size{outerWidth(), outerHeight()};
   const DisplayColours colours{pnlBackgroundColor->color(), pnlForegroundColor->color()};
-  RedrawView(canvas_, size, colours, s.buffer.data(), previousView, scrlDisplay->position(),
-             static_cast<int32_t>(s.visibleCount), s.mark1, s.mark2);
+  RedrawView(canvas_, size, colours, s.capture.samples.data(), previousView,
+             scrlDisplay->position(), static_cast<int32_t>(s.visibleCount), s.mark1, s.mark2);
   DrawChannelLines(canvas_, size, colours.background);
   surface_->blit();
 }
@@ -87,7 +87,7 @@ void TMain::scrlDisplayScroll(int code, int) {
   // While the thumb is dragged the position is still the one of the
   // notification before; at the end of a scroll it is the final one.
   const int32_t p = scrlDisplay->position();
-  if (p >= 0x100000) return;
+  if (p >= kCaptureBufferSize) return;
   redrawAndBlit();
   lblFirst->setText(TimeLabel(scrlDisplay->position(), analyzerState.timeText));
 }

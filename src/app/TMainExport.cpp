@@ -41,16 +41,16 @@ ExportFormat FormatFor(const std::string& name, int filterIndex) {
 
 // The samples the displayed capture asked for, no more than the buffer.
 int32_t ExportedCount() {
-  return std::clamp(analyzerState.capture.sampleCount, 0, kCaptureBufferSize);
+  return std::clamp(analyzerState.capture.info.sampleCount, 0, kCaptureBufferSize);
 }
 
 FileResult Export(const std::string& path, ExportFormat format) {
-  const AnalyzerState& s = analyzerState;
+  const Capture& c = analyzerState.capture;
   const ChannelNames names = AnalyzerChannelNames();
+  const auto period = static_cast<double>(c.info.timeBase.samplePeriodUs());
   if (format == ExportFormat::Vcd)
-    return WriteVcdFile(path, s.buffer.data(), ExportedCount(), s.capture.microsPerSample, names);
-  return WriteSigrokSessionFile(path, s.buffer.data(), ExportedCount(), s.capture.microsPerSample,
-                                names);
+    return WriteVcdFile(path, c.samples.data(), ExportedCount(), period, names);
+  return WriteSigrokSessionFile(path, c.samples.data(), ExportedCount(), period, names);
 }
 
 std::string PulseViewMissingMessage() {

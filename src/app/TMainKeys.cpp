@@ -71,7 +71,7 @@ void TMain::zoomAround(ZoomState (*zoom)(ZoomState), int x) {
 
 void TMain::fitCapture() {
   AnalyzerState& s = analyzerState;
-  const MarkedZoom z = FitCapture(s.capture.sampleCount);
+  const MarkedZoom z = FitCapture(s.capture.info.sampleCount);
   s.visibleCount = z.count;
   scrlDisplay->setPosition(ClampScrollPosition(z.position));
   scrlDisplay->setLargeChange(z.steps.large);

@@ -6,11 +6,11 @@
 #include <QCloseEvent>
 #include <initializer_list>
 
+#include "app/Acquisition.h"
 #include "app/CaptionFit.h"
 #include "app/DisplaySurface.h"
 #include "app/Fonts.h"
 #include "app/Pictures.h"
-#include "app/SampleButtonOnWindow.h"
 #include "app/SettingsAdapters.h"
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
@@ -289,10 +289,11 @@ void TMain::buildLayout() {
 
   for (const Component& c : components_)
     settingsAdapters_.push_back(MakeSettingsElement(c.name, c.object));
-  sampleButton_ = std::make_unique<SampleButtonOnWindow>(cmdSample);
+  acquisition_ = new Acquisition(this, surface_);
 }
 
 void TMain::bindEvents() {
+  connect(acquisition_, &Acquisition::phaseChanged, this, &TMain::showCapturePhase);
   surface_->onPaint = [this] { FormPaint(); };
   surface_->onMouseUp = [this](Qt::MouseButton b, int x, int y) { FormMouseUp(b, x, y); };
   surface_->onWheel = [this](QPoint angle, int x, Qt::KeyboardModifiers modifiers) {

@@ -26,7 +26,7 @@ void TMain::FormCreate() {
   InitView();
   UpdateDivisorFromText(analyzerState, txtRate->text().toStdString());
   tmrAuthor->setEnabled(true);
-  SetInputMode();  // at the port base the restored settings gave
+  SetInputMode(analyzerState.portBase);  // at the port base the restored settings gave
   tmrContinousSample->setEnabled(true);
   lblBuild->setText(KORVALINX_VERSION);
   lblBuild->adjustSize();
@@ -34,7 +34,7 @@ void TMain::FormCreate() {
 
 void TMain::FormClose() {
   DisarmPortRestoreAtExit();  // restored here, once
-  RestorePortMode();
+  RestorePortMode(analyzerState.portBase);
   MakeSettingsFolder(options_.settingsPath);  // the user's configuration folder may be new
   controlsWrite(settingsElements(), options_.settingsPath);
   if (IsWinNT()) ShutdownDriver();

@@ -19,6 +19,7 @@
 #include "app/PortModeAtExit.h"
 #include "app/SettingsPortBase.h"
 #include "app/TMain.h"
+#include "core/AnalyzerState.h"
 #include "files/ControlsSettings.h"
 #include "files/SettingsPlace.h"
 #include "platform/MessageBox.h"
@@ -44,7 +45,8 @@ class PortAccessTooltip final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::ToolTip) {
       if (auto* widget = qobject_cast<QWidget*>(watched)) {
-        widget->setToolTip("Port access: " + QString::fromStdString(korvalinx::PortAccessInUse()));
+        widget->setToolTip("Port access: " + QString::fromStdString(korvalinx::PortAccessInUse(
+                                                 korvalinx::analyzerState.portBase)));
       }
     }
     return false;
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
 
     // Which way to the port is in use: once on standard error, after the open
     // sequence chose it, and in the splash panel's tooltip.
-    std::fprintf(stderr, "%s: port access: %s\n", programName.c_str(), PortAccessInUse().c_str());
+    std::fprintf(stderr, "%s: port access: %s\n", programName.c_str(),
+                 PortAccessInUse(analyzerState.portBase).c_str());
     auto* tooltip = new PortAccessTooltip(window);
     for (QWidget* panel :
          {static_cast<QWidget*>(window->pnlAuthor), static_cast<QWidget*>(window->imgAuthor)}) {

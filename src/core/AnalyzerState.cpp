@@ -5,8 +5,8 @@ namespace korvalinx {
 AnalyzerState analyzerState;
 
 void FollowFieldsUntilFirstCapture(AnalyzerState& state) {
-  if (state.capture.origin == CaptureOrigin::None)
-    SetTimeBase(state.capture, state.microsPerRead, state.divisor);
+  if (state.capture.info.origin == CaptureOrigin::None)
+    state.capture.info.timeBase = state.nextTimeBase();
 }
 
 }  // namespace korvalinx

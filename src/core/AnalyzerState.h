@@ -1,16 +1,17 @@
 #pragma once
-// The one process-wide analyzer state. Every handler works on this single
-// instance; it is ready (with its initial values) before the window exists.
+// The one process-wide analyzer state. It belongs to the window: the handlers
+// read and write it, and hand what the layers below need (the port base, the
+// capture to fill, the time base) as arguments; nothing below the window reads
+// it. It is ready (with its initial values) before the window exists.
 
-#include <array>
 #include <cstdint>
 
-#include "core/DisplayedCapture.h"
+#include "core/Capture.h"
 #include "core/PreviousView.h"
+#include "core/TimeBase.h"
 
 namespace korvalinx {
 
-inline constexpr int32_t kCaptureBufferSize = 0x100000;  // 1,048,576 samples
 inline constexpr int32_t kTimeTextSize = 36;
 
 struct AnalyzerState {
@@ -32,10 +33,11 @@ struct AnalyzerState {
   uint32_t visibleCount = 100;
   // Where the display handlers have their time texts written.
   char timeText[kTimeTextSize] = {};
-  // Sample i: bit n is channel n+1 (data line n), 1 = high.
-  std::array<uint8_t, kCaptureBufferSize> buffer{};
-  // The time base and extent of what the buffer holds.
-  DisplayedCapture capture;
+  // The capture buffer and what it holds: its time base and extent.
+  Capture capture;
+
+  // The time base of the next capture: the calibration and the divisor.
+  TimeBase nextTimeBase() const { return {microsPerRead, divisor}; }
 };
 
 // The single instance. Lives in static storage for the whole process, so the

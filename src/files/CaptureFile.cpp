@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "core/AnalyzerState.h"
+#include "core/Capture.h"
 #include "files/AtomicFileWrite.h"
 #include "files/FileDescriptor.h"
 #include "files/RegularFile.h"

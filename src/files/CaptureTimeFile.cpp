@@ -14,7 +14,7 @@ std::string CaptureTimePath(const std::string& capturePath) {
   return capturePath + kCaptureTimeSuffix;
 }
 
-FileResult SaveCaptureTimeFile(const std::string& capturePath, const DisplayedCapture& capture,
+FileResult SaveCaptureTimeFile(const std::string& capturePath, const CaptureInfo& capture,
                                const uint8_t* samples, size_t size) {
   const std::string text =
       FormatCaptureTimeText(capture, std::filesystem::path(capturePath).filename().string(),

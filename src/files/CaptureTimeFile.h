@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/DisplayedCapture.h"
+#include "core/Capture.h"
 #include "files/FileResult.h"
 
 namespace korvalinx {
@@ -20,7 +20,7 @@ std::string CaptureTimePath(const std::string& capturePath);
 // Writes the time file of `capture`, whose samples (`size` of them, as the
 // capture file holds them) were just saved to `capturePath`. Replaced whole
 // or not at all, like the capture file.
-FileResult SaveCaptureTimeFile(const std::string& capturePath, const DisplayedCapture& capture,
+FileResult SaveCaptureTimeFile(const std::string& capturePath, const CaptureInfo& capture,
                                const uint8_t* samples, size_t size);
 
 struct CaptureTimeLoad {
@@ -31,7 +31,7 @@ struct CaptureTimeLoad {
               // fit: `problem` says which and why, for the user
   };
   Kind kind = Kind::Absent;
-  DisplayedCapture capture;
+  CaptureInfo capture;
   std::string problem;
 };
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <set>
 #include <system_error>
@@ -70,6 +69,10 @@ bool ReadReal(std::string_view value, double& out) {
   return r.ec == std::errc() && r.ptr == value.data() + value.size() && std::isfinite(out);
 }
 
+double SamplePeriod(const TimeBase& timeBase) {
+  return static_cast<double>(timeBase.samplePeriodUs());
+}
+
 CaptureTimeParse Refuse(std::string reason) {
   CaptureTimeParse p;
   p.reason = std::move(reason);
@@ -82,23 +85,6 @@ std::string OnLine(int line, std::string_view what) {
 
 }  // namespace
 
-std::string UtcTimeText(int64_t unixMillis) {
-  int64_t seconds = unixMillis / 1000;
-  int64_t millis = unixMillis % 1000;
-  if (millis < 0) {
-    millis += 1000;
-    seconds -= 1;
-  }
-  const auto t = static_cast<time_t>(seconds);
-  tm utc{};
-  if (gmtime_r(&t, &utc) == nullptr) return {};
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                static_cast<int>(millis));
-  return text;
-}
-
 uint64_t SamplesDigest(const uint8_t* samples, size_t size) {
   uint64_t h = 0xcbf29ce484222325ull;
   for (size_t i = 0; i < size; ++i) {
@@ -108,7 +94,7 @@ uint64_t SamplesDigest(const uint8_t* samples, size_t size) {
   return h;
 }
 
-std::string FormatCaptureTimeText(const DisplayedCapture& capture, std::string_view captureName,
+std::string FormatCaptureTimeText(const CaptureInfo& capture, std::string_view captureName,
                                   uint64_t digest) {
   std::string t = "# Korvalinx: the time base of ";
   // A name with a line break cannot break the file: the comment ends there.
@@ -117,9 +103,9 @@ std::string FormatCaptureTimeText(const DisplayedCapture& capture, std::string_v
   t += kFormat;
   t += "\norigin = ";
   t += OriginName(capture.origin);
-  t += "\nsample-period-us = " + Number(capture.microsPerSample);
-  t += "\nus-per-read = " + Number(capture.microsPerRead);
-  t += "\ndivisor = " + std::to_string(capture.divisor);
+  t += "\nsample-period-us = " + Number(SamplePeriod(capture.timeBase));
+  t += "\nus-per-read = " + Number(capture.timeBase.microsPerRead);
+  t += "\ndivisor = " + std::to_string(capture.timeBase.divisor);
   t += "\nsamples = " + std::to_string(capture.sampleCount);
   if (capture.channel >= 1 && capture.channel <= 8)
     t += "\nchannel = " + std::to_string(capture.channel);
@@ -152,7 +138,7 @@ std::string FormatCaptureTimeText(const DisplayedCapture& capture, std::string_v
 CaptureTimeParse ParseCaptureTimeText(std::string_view text) {
   if (text.size() > kMaxTimeFileText) return Refuse("too long for a time file");
   CaptureTimeParse p;
-  DisplayedCapture& c = p.capture;
+  CaptureInfo& c = p.capture;
   c.origin = CaptureOrigin::Loaded;
   std::set<std::string, std::less<>> seen;
   bool haveFormat = false, havePeriod = false, haveRead = false, haveDivisor = false,
@@ -192,15 +178,16 @@ CaptureTimeParse ParseCaptureTimeText(std::string_view text) {
       if (!ReadReal(value, period) || period <= 0) return bad("is not a positive number");
       havePeriod = true;
     } else if (name == "us-per-read") {
-      if (!ReadReal(value, c.microsPerRead) || c.microsPerRead <= 0)
+      if (!ReadReal(value, c.timeBase.microsPerRead) || c.timeBase.microsPerRead <= 0)
         return bad("is not a positive number");
       haveRead = true;
     } else if (name == "divisor") {
-      if (!ReadWhole(value, c.divisor)) return bad("is not a whole number from 0 to 4294967295");
+      if (!ReadWhole(value, c.timeBase.divisor))
+        return bad("is not a whole number from 0 to 4294967295");
       haveDivisor = true;
     } else if (name == "samples") {
       if (!ReadWhole(value, c.sampleCount) || c.sampleCount < 0 ||
-          c.sampleCount > kWholeCaptureBuffer)
+          c.sampleCount > kCaptureBufferSize)
         return bad("is not a whole number from 0 to 1048576");
       haveSamples = true;
     } else if (name == "channel") {
@@ -239,12 +226,12 @@ CaptureTimeParse ParseCaptureTimeText(std::string_view text) {
   if (!haveRead) return Refuse("no us-per-read");
   if (!haveDivisor) return Refuse("no divisor");
   if (!haveSamples) return Refuse("no samples");
-  SetTimeBase(c, c.microsPerRead, c.divisor);
   // The period must be the one the read time and divisor give, or the
   // labels and an export would tell two different times.
-  if (std::fabs(c.microsPerSample - period) > 1e-9 * period)
+  const double given = SamplePeriod(c.timeBase);
+  if (std::fabs(given - period) > 1e-9 * period)
     return Refuse("sample-period-us " + Number(period) +
-                  " is not us-per-read x (1 + divisor) = " + Number(c.microsPerSample));
+                  " is not us-per-read x (1 + divisor) = " + Number(given));
   p.ok = true;
   return p;
 }

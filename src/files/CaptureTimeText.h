@@ -28,16 +28,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/DisplayedCapture.h"
+#include "core/Capture.h"
 
 namespace korvalinx {
 
 // The longest text read as a time file; anything longer is not one.
 inline constexpr size_t kMaxTimeFileText = size_t{64} * 1024;
-
-// A moment as the time file writes it: "2026-12-12T14:50:01.123Z" for
-// `unixMillis` milliseconds since 1970-01-01 00:00 UTC.
-std::string UtcTimeText(int64_t unixMillis);
 
 // A 64-bit FNV-1a digest of the capture file's samples: tells a time file
 // that belongs to other samples (a capture file replaced by a program that
@@ -46,13 +42,13 @@ uint64_t SamplesDigest(const uint8_t* samples, size_t size);
 
 // The time file of `capture`, whose file is named `captureName` (for the
 // comment line) and whose saved samples have the digest `digest`.
-std::string FormatCaptureTimeText(const DisplayedCapture& capture, std::string_view captureName,
+std::string FormatCaptureTimeText(const CaptureInfo& capture, std::string_view captureName,
                                   uint64_t digest);
 
 struct CaptureTimeParse {
   bool ok = false;
   std::string reason;  // why not, for the user, e.g. "line 4: divisor is not a number"
-  DisplayedCapture capture;
+  CaptureInfo capture;
   std::optional<uint64_t> digest;  // when the file names one
 };
 

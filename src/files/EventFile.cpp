@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/AnalyzerState.h"
+#include "core/Capture.h"
 #include "files/EventImporter.h"
 #include "files/FileDescriptor.h"
 #include "files/RegularFile.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/AnalyzerState.h"
+#include "core/Capture.h"
 
 namespace korvalinx {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/AnalyzerState.h"
+#include "core/Capture.h"
 #include "files/FileResult.h"
 
 namespace korvalinx {

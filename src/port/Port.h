@@ -25,4 +25,9 @@ uint8_t ReadPort(int32_t port);
 // One byte-wide output of `value` to the low 16 bits of `port`; nothing else.
 void WritePort(int32_t port, uint8_t value);
 
+// The port base the program uses now, told whenever it changes. Only the
+// demo's virtual port needs it: its signal generator drives the data
+// register there. A real port is wherever its card is, and ignores it.
+void UsePortBase(int32_t base);
+
 }  // namespace korvalinx

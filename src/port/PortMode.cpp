@@ -1,18 +1,15 @@
 #include "port/PortMode.h"
 
-#include "core/AnalyzerState.h"
 #include "port/Port.h"
 
 namespace korvalinx {
 
-void SetInputMode() {
-  const int32_t base = analyzerState.portBase;
+void SetInputMode(int32_t base) {
   WritePort(base + kExtendedControlOffset, 0x20);
   WritePort(base + kControlRegisterOffset, 0x20);
 }
 
-void RestorePortMode() {
-  const int32_t base = analyzerState.portBase;
+void RestorePortMode(int32_t base) {
   WritePort(base + kExtendedControlOffset, 0x00);
   WritePort(base + kControlRegisterOffset, 0x00);
 }

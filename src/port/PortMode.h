@@ -7,10 +7,10 @@ inline constexpr int32_t kControlRegisterOffset = 2;
 inline constexpr int32_t kExtendedControlOffset = 0x402;
 
 // Byte mode in the ECP control register, then the direction bit: the data
-// lines become inputs. Uses the port base current at the call.
-void SetInputMode();
+// lines become inputs, at the port whose data register is at `base`.
+void SetInputMode(int32_t base);
 
 // Standard mode, then all control bits 0: the data lines are outputs again.
-void RestorePortMode();
+void RestorePortMode(int32_t base);
 
 }  // namespace korvalinx

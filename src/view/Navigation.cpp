@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/AnalyzerState.h"
+#include "core/Capture.h"
 
 namespace korvalinx {
 namespace {

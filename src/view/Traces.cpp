@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/AnalyzerState.h"
+#include "core/Capture.h"
 #include "view/RowGeometry.h"
 #include "view/TraceColumnRule.h"
 #include "view/TraceColumns.h"

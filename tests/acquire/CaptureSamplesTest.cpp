@@ -9,6 +9,7 @@
 #include "acquire/CaptureStop.h"
 #include "core/AnalyzerState.h"
 #include "port/backends/ScriptedPort.h"
+#include "support/CaptureFromState.h"
 
 namespace korvalinx {
 namespace {
@@ -19,10 +20,14 @@ uint8_t Tagged(uint64_t index, bool trigger) {
   return static_cast<uint8_t>(((index & 0x7F) << 1) | (trigger ? 1 : 0));
 }
 
+// Each phase as it was told, with the number of reads made before it.
 class RecordingProgress : public CaptureProgress {
  public:
-  void captureStarted() override { log.push_back("started"); }
-  void captureEnded() override { log.push_back("ended"); }
+  void capturePhase(CapturePhase phase) override {
+    static constexpr const char* kNames[] = {"idle", "quiet wait", "edge wait", "capturing"};
+    log.push_back(std::string(kNames[static_cast<int>(phase)]) + " after " +
+                  std::to_string(scripted::ReadCount()));
+  }
   std::vector<std::string> log;
 };
 
@@ -32,12 +37,12 @@ class CaptureTest : public ::testing::Test {
     scripted::Reset();
     ClearCaptureStop();
     saved = analyzerState.microsPerRead;
-    analyzerState.buffer.fill(0xAA);
+    analyzerState.capture.samples.fill(0xAA);
   }
   void TearDown() override {
     ClearCaptureStop();
     analyzerState.microsPerRead = saved;
-    analyzerState.buffer.fill(0);
+    analyzerState.capture.samples.fill(0);
   }
   // A trigger level per read index; reads past the script keep the last level.
   void ScriptTrigger(std::vector<bool> levels) {
@@ -54,12 +59,12 @@ TEST_F(CaptureTest, ReadOrderOfQuietWaitEdgeWaitAndCapture) {
   // 5: edge reference 1 | 6: edge (not stored) | 7,8,9: samples
   ScriptTrigger({0, 1, 1, 1, 1, 1, 0, 0});
   scripted::SetLogReads(true);
-  CaptureSamples(2, 0, 0x01, 3, progress);
+  CaptureIntoState(2, 0, 0x01, 3, progress);
   EXPECT_EQ(scripted::ReadCount(), 10u);
-  EXPECT_EQ(analyzerState.buffer[0], Tagged(7, false));
-  EXPECT_EQ(analyzerState.buffer[1], Tagged(8, false));
-  EXPECT_EQ(analyzerState.buffer[2], Tagged(9, false));
-  EXPECT_EQ(analyzerState.buffer[3], 0xAA);
+  EXPECT_EQ(analyzerState.capture.samples[0], Tagged(7, false));
+  EXPECT_EQ(analyzerState.capture.samples[1], Tagged(8, false));
+  EXPECT_EQ(analyzerState.capture.samples[2], Tagged(9, false));
+  EXPECT_EQ(analyzerState.capture.samples[3], 0xAA);
   for (uint16_t a : scripted::ReadAddresses()) EXPECT_EQ(a, 0x378);
 }
 
@@ -68,23 +73,23 @@ TEST_F(CaptureTest, ChangeDuringQuietWaitRestartsTheCountWithAFreshRead) {
   // it and restarts the count once more; a reference taken from v (read 1)
   // would not have.
   ScriptTrigger({0, 1, 0, 1, 1, 1, 1, 1, 0, 0});
-  CaptureSamples(2, 0, 0x01, 1, progress);
+  CaptureIntoState(2, 0, 0x01, 1, progress);
   // 0 ref | 1 change, 2 fresh ref(0) | 3 change, 4 fresh ref(1) | 5,6 quiet
   // 7 edge ref(1) | 8 edge | 9 sample
   EXPECT_EQ(scripted::ReadCount(), 10u);
-  EXPECT_EQ(analyzerState.buffer[0], Tagged(9, false));
+  EXPECT_EQ(analyzerState.capture.samples[0], Tagged(9, false));
 }
 
 TEST_F(CaptureTest, DiscardedReadsAreRealReadsInEveryPhase) {
   // divisor 2: each quiet pass is 3 reads, each sample 1 + 2 reads.
   ScriptTrigger({0, 0, 0, 0, 0, 0, 0, 0, 1});
-  CaptureSamples(2, 2, 0x01, 3, progress);
+  CaptureIntoState(2, 2, 0x01, 3, progress);
   // 0 ref | 1,2 discard 3 cmp | 4,5 discard 6 cmp | 7 edge ref | 8 edge
   // samples at 9, 12, 15, each followed by two discarded reads
   EXPECT_EQ(scripted::ReadCount(), 18u);
-  EXPECT_EQ(analyzerState.buffer[0], Tagged(9, true));
-  EXPECT_EQ(analyzerState.buffer[1], Tagged(12, true));
-  EXPECT_EQ(analyzerState.buffer[2], Tagged(15, true));
+  EXPECT_EQ(analyzerState.capture.samples[0], Tagged(9, true));
+  EXPECT_EQ(analyzerState.capture.samples[1], Tagged(12, true));
+  EXPECT_EQ(analyzerState.capture.samples[2], Tagged(15, true));
 }
 
 TEST_F(CaptureTest, EdgeWaitMakesAtMostLimitPlusOneComparisons) {
@@ -96,7 +101,7 @@ TEST_F(CaptureTest, EdgeWaitMakesAtMostLimitPlusOneComparisons) {
     scripted::Reset();
     scripted::SetValues({0});
     analyzerState.microsPerRead = c.microsPerRead;
-    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, 2, progress);
+    const CaptureOutcome outcome = CaptureIntoState(0, 0, 0x01, 2, progress);
     // quiet reference + edge reference + comparisons + two samples
     EXPECT_EQ(scripted::ReadCount(), 1 + 1 + c.comparisons + 2) << c.microsPerRead;
     // No edge came: the capture ran untriggered, and says so.
@@ -113,7 +118,7 @@ TEST_F(CaptureTest, BothEdgeDirectionsEndTheWaitAndOtherChannelsNever) {
       const bool trig = (i >= 4) == rising;
       return static_cast<uint8_t>((trig ? 1 : 0) | ((i & 1) ? 2 : 0));
     });
-    const CaptureOutcome outcome = CaptureSamples(2, 0, 0x01, 1, progress);
+    const CaptureOutcome outcome = CaptureIntoState(2, 0, 0x01, 1, progress);
     // 0 ref | 1,2 quiet | 3 edge ref | 4 edge | 5 sample
     EXPECT_EQ(scripted::ReadCount(), 6u) << rising;
     EXPECT_EQ(outcome, (CaptureOutcome{TriggerOutcome::EdgeSeen, 1})) << rising;
@@ -125,31 +130,29 @@ TEST_F(CaptureTest, NothingIsStoredForAZeroOrNegativeCount) {
     scripted::Reset();
     scripted::SetValues({0x55});
     analyzerState.microsPerRead = 0.0;
-    const CaptureOutcome outcome = CaptureSamples(0, 0, 0x01, count, progress);
+    const CaptureOutcome outcome = CaptureIntoState(0, 0, 0x01, count, progress);
     // quiet reference, edge reference, one comparison; no sample
     EXPECT_EQ(scripted::ReadCount(), 3u);
     EXPECT_EQ(outcome.stored, 0);
-    EXPECT_EQ(analyzerState.buffer[0], 0xAA);
+    EXPECT_EQ(analyzerState.capture.samples[0], 0xAA);
   }
 }
 
 TEST_F(CaptureTest, ACountBeyondTheBufferIsClamped) {
   analyzerState.microsPerRead = 0.0;
   scripted::SetScript([](uint64_t i, uint16_t) { return static_cast<uint8_t>(i); });
-  CaptureSamples(0, 0, 0x01, 2000000, progress);
+  CaptureIntoState(0, 0, 0x01, 2000000, progress);
   EXPECT_EQ(scripted::ReadCount(), 3u + kCaptureBufferSize);
-  EXPECT_EQ(analyzerState.buffer[kCaptureBufferSize - 1],
+  EXPECT_EQ(analyzerState.capture.samples[kCaptureBufferSize - 1],
             static_cast<uint8_t>(3 + kCaptureBufferSize - 1));
 }
 
-TEST_F(CaptureTest, TheStartIsToldBeforeTheFirstReadAndTheEndAfterTheLast) {
-  scripted::SetScript([this](uint64_t, uint16_t) -> uint8_t {
-    EXPECT_EQ(progress.log, std::vector<std::string>{"started"}) << "every read lies between";
-    return 0;
-  });
-  analyzerState.microsPerRead = 0.0;
-  CaptureSamples(1, 0, 0x01, 1, progress);
-  EXPECT_EQ(progress.log, (std::vector<std::string>{"started", "ended"}));
+TEST_F(CaptureTest, EachPhaseIsToldBeforeItsFirstReadAndIdleAfterTheLast) {
+  // As in the read order above: 0-4 quiet wait, 5-6 edge wait, 7-9 samples.
+  ScriptTrigger({0, 1, 1, 1, 1, 1, 0, 0});
+  CaptureIntoState(2, 0, 0x01, 3, progress);
+  EXPECT_EQ(progress.log, (std::vector<std::string>{"quiet wait after 0", "edge wait after 5",
+                                                    "capturing after 7", "idle after 10"}));
 }
 
 int64_t fakeNow = 0;
@@ -165,12 +168,12 @@ TEST_F(CaptureTest, AQuietWaitThatNeverEndsIsBounded) {
   analyzerState.microsPerRead = 2e-6;  // T = 10
   // The trigger line toggles on every read: it is never quiet.
   scripted::SetScript([](uint64_t i, uint16_t) { return static_cast<uint8_t>(i & 1); });
-  CaptureSamples(1000, 0, 0x01, 4, progress, bound);
+  CaptureIntoState(1000, 0, 0x01, 4, progress, bound);
   // About 50 looks at the clock, 65,536 reads between looks; then an edge
   // wait and four samples all the same.
   EXPECT_GT(scripted::ReadCount(), 40u * 65536u);
   EXPECT_LT(scripted::ReadCount(), 60u * 2u * 65536u);
-  EXPECT_EQ(progress.log.back(), "ended");
+  EXPECT_EQ(progress.log.back().rfind("idle", 0), 0u);
 }
 
 TEST_F(CaptureTest, TheBoundLeavesTheAskedQuietPeriodItsTime) {
@@ -182,7 +185,7 @@ TEST_F(CaptureTest, TheBoundLeavesTheAskedQuietPeriodItsTime) {
   // only 1 ms per look (every 65,536 passes), so the quiet wait completes.
   analyzerState.microsPerRead = 1.0;
   scripted::SetValues({0});
-  CaptureSamples(200000, 0, 0x01, 0, progress, bound);
+  CaptureIntoState(200000, 0, 0x01, 0, progress, bound);
   EXPECT_EQ(scripted::ReadCount(), 1u + 200000u + 1u + 5000001u);
 }
 
@@ -218,24 +221,26 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
     scripted::Reset();
     ClearCaptureStop();
     progress.log.clear();
-    analyzerState.buffer.fill(0xAA);
+    analyzerState.capture.samples.fill(0xAA);
     analyzerState.microsPerRead = c.microsPerRead;
     scripted::SetScript([&c](uint64_t i, uint16_t) {
       if (i == kStopAt) RequestCaptureStop();
       return c.value(i);
     });
     const CaptureOutcome outcome =
-        CaptureSamples(c.delay, c.divisor, 0x01, c.count, progress, bound);
+        CaptureIntoState(c.delay, c.divisor, 0x01, c.count, progress, bound);
     ASSERT_GT(scripted::ReadCount(), kStopAt);
     EXPECT_EQ(outcome.trigger, TriggerOutcome::Stopped);
     EXPECT_LE(scripted::ReadCount() - kStopAt, c.maxReadsAfterStop);
-    EXPECT_EQ(progress.log, (std::vector<std::string>{"started", "ended"}));
+    ASSERT_FALSE(progress.log.empty());
+    EXPECT_EQ(progress.log.front(), "quiet wait after 0");
+    EXPECT_EQ(progress.log.back().rfind("idle", 0), 0u) << "the end is told however it ended";
 
     // Stored: the samples read before the stop, each the scripted value of
     // its read (quiet reference, edge reference and one comparison come
     // first); the rest untouched.
     int32_t stored = 0;
-    while (stored < c.count && analyzerState.buffer[stored] != 0xAA) ++stored;
+    while (stored < c.count && analyzerState.capture.samples[stored] != 0xAA) ++stored;
     EXPECT_EQ(outcome.stored, stored) << "the outcome counts what was stored";
     if (c.count == 10) {
       EXPECT_EQ(stored, 0) << "a stop in a wait stores nothing";
@@ -245,9 +250,9 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
     EXPECT_GT(3 + stored * readsPerSample, kStopAt) << "the sample under way is finished";
     EXPECT_LT(stored, c.count) << "stopped midway";
     for (int32_t j = 0; j < stored; ++j)
-      ASSERT_EQ(analyzerState.buffer[j], c.value(3 + j * readsPerSample)) << j;
+      ASSERT_EQ(analyzerState.capture.samples[j], c.value(3 + j * readsPerSample)) << j;
     for (int32_t j = stored; j < kCaptureBufferSize; ++j)
-      ASSERT_EQ(analyzerState.buffer[j], 0xAA) << j;
+      ASSERT_EQ(analyzerState.capture.samples[j], 0xAA) << j;
   }
 }
 

@@ -42,8 +42,8 @@ TEST_F(AcquireCommandsTest, SampleAsksOnceThenCapturesWithTheFieldsAndRepaints) 
   // quiet reference, edge reference, one comparison, then 5 x (1 + 2) reads
   // and the live input boxes of the repaint
   EXPECT_EQ(scripted::ReadCount(), 3u + 15u + 1u);
-  EXPECT_EQ(analyzerState.buffer[0], 3);
-  EXPECT_EQ(analyzerState.buffer[4], 15);
+  EXPECT_EQ(analyzerState.capture.samples[0], 3);
+  EXPECT_EQ(analyzerState.capture.samples[4], 15);
   EXPECT_EQ(analyzerState.divisor, 2u);
   EXPECT_EQ(w->cmdSample->text(), "Sample");
   EXPECT_TRUE(w->cmdSample->isEnabled());
@@ -57,12 +57,12 @@ TEST_F(AcquireCommandsTest, SampleDoesNothingWhileContinuousIsTicked) {
   TMain* w = open();
   analyzerState.firstUseWarning = 0;
   w->chkContinousSample->setChecked(true);
-  analyzerState.buffer[0] = 0xAB;
+  analyzerState.capture.samples[0] = 0xAB;
   scripted::Reset();
   scripted::SetValues({0x11});
   w->cmdSample->click();
   EXPECT_EQ(scripted::ReadCount(), 0u);
-  EXPECT_EQ(analyzerState.buffer[0], 0xAB);
+  EXPECT_EQ(analyzerState.capture.samples[0], 0xAB);
 }
 
 TEST_F(AcquireCommandsTest, ContinuousTickCapturesOnlyWhenTickedAndAlwaysShowsTheInputs) {
@@ -75,7 +75,7 @@ TEST_F(AcquireCommandsTest, ContinuousTickCapturesOnlyWhenTickedAndAlwaysShowsTh
 
   w->tmrContinousSample->fire();
   EXPECT_EQ(scripted::ReadCount(), 1u);  // the input boxes' one read
-  EXPECT_EQ(analyzerState.buffer[0], 0);
+  EXPECT_EQ(analyzerState.capture.samples[0], 0);
 
   w->chkContinousSample->setChecked(true);
   ASSERT_TRUE(w->tmrContinousSample->enabled());
@@ -88,7 +88,7 @@ TEST_F(AcquireCommandsTest, ContinuousTickCapturesOnlyWhenTickedAndAlwaysShowsTh
   w->tmrContinousSample->fire();
   EXPECT_TRUE(offDuringCapture) << "the timer must be off while its capture runs";
   EXPECT_TRUE(w->tmrContinousSample->enabled());
-  EXPECT_EQ(analyzerState.buffer[2], 0x05);
+  EXPECT_EQ(analyzerState.capture.samples[2], 0x05);
   // The input box of channel 1 shows white for the high line 0.
   const int R = (w->outerHeight() - 190) / 8;
   EXPECT_EQ(w->surfaceImage().pixel(45, R - 5) & 0xFFFFFF, 0xFFFFFFu);

@@ -41,7 +41,7 @@ class CaptureOffThreadTest : public WindowTest {
     analyzerState.microsPerRead = 429.4;
     w->txtDelay->setText("0");
     w->txtSamplesize->setText("1000");
-    analyzerState.buffer.fill(0xAA);
+    analyzerState.capture.samples.fill(0xAA);
     scripted::Reset();
     return w;
   }
@@ -81,7 +81,7 @@ TEST_F(CaptureOffThreadTest, EscapeAndACloseRequestStopACaptureWhoseTriggerNever
                                .count();
     EXPECT_LT(seconds, 10.0);
     EXPECT_LT(scripted::ReadCount(), kEdgeWaitLimit / 2) << "stopped, not run out";
-    EXPECT_EQ(analyzerState.buffer[0], 0xAA);
+    EXPECT_EQ(analyzerState.capture.samples[0], 0xAA);
     EXPECT_EQ(w->cmdSample->text(), "Sample");
     EXPECT_TRUE(w->cmdSample->isEnabled());
     // A close waits until the Sample handler (its repaint included) has
@@ -100,7 +100,7 @@ TEST_F(CaptureOffThreadTest, ACaptureStoppedMidwayKeepsTheSamplesStoredSoFar) {
   analyzerState.microsPerRead = 0.0;  // one edge comparison
   w->txtDelay->setText("0");
   w->txtSamplesize->setText("1000000");
-  analyzerState.buffer.fill(0xAA);
+  analyzerState.capture.samples.fill(0xAA);
   scripted::Reset();
   bool stopSeen = false;
   // Values below 100 never equal 0xAA; bit 0 changes at every read, so the
@@ -115,11 +115,13 @@ TEST_F(CaptureOffThreadTest, ACaptureStoppedMidwayKeepsTheSamplesStoredSoFar) {
   w->cmdSample->click();
   ASSERT_TRUE(stopSeen);
   int32_t stored = 0;
-  while (stored < kCaptureBufferSize && analyzerState.buffer[stored] != 0xAA) ++stored;
+  while (stored < kCaptureBufferSize && analyzerState.capture.samples[stored] != 0xAA) ++stored;
   EXPECT_GT(stored, 100000 - 3);
   EXPECT_LT(stored, 1000000);
-  for (int32_t j = 0; j < stored; ++j) ASSERT_EQ(analyzerState.buffer[j], (3 + j) % 100) << j;
-  for (int32_t j = stored; j < kCaptureBufferSize; ++j) ASSERT_EQ(analyzerState.buffer[j], 0xAA);
+  for (int32_t j = 0; j < stored; ++j)
+    ASSERT_EQ(analyzerState.capture.samples[j], (3 + j) % 100) << j;
+  for (int32_t j = stored; j < kCaptureBufferSize; ++j)
+    ASSERT_EQ(analyzerState.capture.samples[j], 0xAA);
   EXPECT_EQ(w->cmdSample->text(), "Sample");
   EXPECT_TRUE(w->cmdSample->isEnabled());
 }

@@ -24,7 +24,8 @@ int64_t StepClock() {
 
 QString TimeOf(int32_t count, double microsPerRead, uint32_t divisor) {
   char text[kTimeTextSize];
-  return QString::fromLatin1(FormatSampleTime(count, text, kTimeTextSize, microsPerRead, divisor));
+  return QString::fromLatin1(
+      FormatSampleTime(count, text, kTimeTextSize, {microsPerRead, divisor}));
 }
 
 class CaptureTimeTest : public WindowTest {
@@ -155,8 +156,8 @@ TEST_F(CaptureTimeTest, SaveThenLoadAfterARestartWithAnotherDivisorGivesTheSameT
   mark();
   EXPECT_EQ(w->lblDelta->text(), delta);
   EXPECT_EQ(w->lblNumSamples->text(), "300.00 us");
-  EXPECT_EQ(analyzerState.capture.sampleCount, 5000);
-  EXPECT_EQ(analyzerState.capture.trigger, TriggerOutcome::EdgeSeen);
+  EXPECT_EQ(analyzerState.capture.info.sampleCount, 5000);
+  EXPECT_EQ(analyzerState.capture.info.trigger, TriggerOutcome::EdgeSeen);
   EXPECT_TRUE(answerer.messages.empty());
 }
 
@@ -165,7 +166,7 @@ TEST_F(CaptureTimeTest, AFileWithoutATimeFileTakesThePresentTimeAsBefore) {
   const std::string file = path("old.kvx");
   WriteWholeFile(file, std::string(kCaptureBufferSize, '\x01'));
   load(file);
-  EXPECT_EQ(analyzerState.buffer[0], 1);
+  EXPECT_EQ(analyzerState.capture.samples[0], 1);
   EXPECT_EQ(w->lblNumSamples->text(), "800.00 us");
   mark();
   EXPECT_EQ(w->lblDelta->text(), TimeOf(marked(), 2.0, 3));
@@ -203,7 +204,7 @@ TEST_F(CaptureTimeTest, AnUnusableTimeFileIsReportedAndIgnored) {
       other[0] = static_cast<char>(other[0] ^ 0x40);
       WriteWholeFile(file, other);
     }
-    analyzerState.buffer.fill(0xEE);
+    analyzerState.capture.samples.fill(0xEE);
     answerer.messages.clear();
     answerer.messageAnswers = {MessageResult::Ok};
     load(file);
@@ -213,7 +214,7 @@ TEST_F(CaptureTimeTest, AnUnusableTimeFileIsReportedAndIgnored) {
     EXPECT_NE(answerer.messages[0].text.find(c.reason), std::string::npos)
         << answerer.messages[0].text;
     // The capture still loads, with the present calibration and Divisor.
-    EXPECT_EQ(analyzerState.buffer[0], static_cast<uint8_t>(ReadWholeFile(file)[0]));
+    EXPECT_EQ(analyzerState.capture.samples[0], static_cast<uint8_t>(ReadWholeFile(file)[0]));
     EXPECT_EQ(w->lblNumSamples->text(), "500.00 us");  // 100 x 1 us x 5
   }
 }
@@ -234,7 +235,7 @@ TEST_F(CaptureTimeTest, ACaptureStoppedBeforeItsTriggerKeepsTheCaptureBefore) {
   QCoreApplication::processEvents();
   ASSERT_GT(scripted::ReadCount(), 100000u);
   EXPECT_EQ(w->lblNumSamples->text(), "300.00 us");
-  EXPECT_EQ(analyzerState.capture.trigger, TriggerOutcome::EdgeSeen);
+  EXPECT_EQ(analyzerState.capture.info.trigger, TriggerOutcome::EdgeSeen);
 
   // Stopped while storing: the stored samples are the new capture's, and
   // only they count as its samples.
@@ -247,9 +248,9 @@ TEST_F(CaptureTimeTest, ACaptureStoppedBeforeItsTriggerKeepsTheCaptureBefore) {
   QTest::mouseClick(w->cmdSample, Qt::LeftButton);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->lblNumSamples->text(), "100.00 us");
-  EXPECT_EQ(analyzerState.capture.trigger, TriggerOutcome::Stopped);
-  EXPECT_GT(analyzerState.capture.sampleCount, 0);
-  EXPECT_LT(analyzerState.capture.sampleCount, 200000);
+  EXPECT_EQ(analyzerState.capture.info.trigger, TriggerOutcome::Stopped);
+  EXPECT_GT(analyzerState.capture.info.sampleCount, 0);
+  EXPECT_LT(analyzerState.capture.info.sampleCount, 200000);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 using DisplayCommandsTest = WindowTest;
 
 QString Time(int32_t count) {
-  return QString::fromStdString(SampleTimeText(count));
+  return QString::fromStdString(SampleTimeText(count, analyzerState.nextTimeBase()));
 }
 
 TEST_F(DisplayCommandsTest, ZoomInAndOutSetCountStepsAndLength) {

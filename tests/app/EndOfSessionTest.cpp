@@ -65,7 +65,7 @@ TEST_F(EndOfSessionTest, ASignalDuringACaptureStopsItThenCloses) {
   analyzerState.firstUseWarning = 0;
   analyzerState.microsPerRead = 429.4;  // an edge wait of seconds
   w->txtDelay->setText("0");
-  analyzerState.buffer.fill(0xAA);
+  analyzerState.capture.samples.fill(0xAA);
   CloseOnSignals closer(w);
   scripted::Reset();
   // Sent from the capture's own thread: any thread may receive it.

@@ -46,10 +46,10 @@ bool Holds(const std::string& text, const std::string& part) {
 // The displayed capture as a load or an import leaves it: its time base and
 // sample count, nothing else known.
 void SetExported(double microsPerSample, int32_t count) {
-  analyzerState.capture = DisplayedCapture{};
-  analyzerState.capture.origin = CaptureOrigin::Loaded;
-  analyzerState.capture.microsPerSample = microsPerSample;
-  analyzerState.capture.sampleCount = count;
+  analyzerState.capture.info = CaptureInfo{};
+  analyzerState.capture.info.origin = CaptureOrigin::Loaded;
+  analyzerState.capture.info.timeBase = {microsPerSample, 0};
+  analyzerState.capture.info.sampleCount = count;
 }
 
 class ExportCommandsTest : public WindowTest {
@@ -57,25 +57,25 @@ class ExportCommandsTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     for (int i = 0; i < kCaptureBufferSize; ++i)
-      analyzerState.buffer[i] = static_cast<uint8_t>((i / 7) ^ (i >> 11));
+      analyzerState.capture.samples[i] = static_cast<uint8_t>((i / 7) ^ (i >> 11));
     // A capture of 500 samples at divisor 2 of a 0.6666 us read; the
     // fields say something else, which must not matter.
-    analyzerState.capture.origin = CaptureOrigin::Sampled;
-    analyzerState.capture.microsPerSample = 0.6666 * 3;
-    analyzerState.capture.sampleCount = 500;
+    analyzerState.capture.info.origin = CaptureOrigin::Sampled;
+    analyzerState.capture.info.timeBase = {0.6666 * 3, 0};
+    analyzerState.capture.info.sampleCount = 500;
     analyzerState.microsPerRead = 5;
     analyzerState.divisor = 9;
     open();
     window->txtSamplesize->setText("2000");
   }
   std::string captured(int32_t count) const {
-    return std::string(reinterpret_cast<const char*>(analyzerState.buffer.data()), count);
+    return std::string(reinterpret_cast<const char*>(analyzerState.capture.samples.data()), count);
   }
 };
 
 TEST_F(ExportCommandsTest, WritesTheDisplayedCaptureAsTheTypeItsNameOrTheDialogChooses) {
   const std::string vcd500 =
-      VcdText(analyzerState.buffer.data(), 500, 0.6666 * 3, AnalyzerChannelNames());
+      VcdText(analyzerState.capture.samples.data(), 500, 0.6666 * 3, AnalyzerChannelNames());
   ASSERT_FALSE(vcd500.empty());
 
   answerer.fileAnswers = {path("capture.sr"), path("capture.VCD")};
@@ -99,7 +99,7 @@ TEST_F(ExportCommandsTest, WritesTheDisplayedCaptureAsTheTypeItsNameOrTheDialogC
   EXPECT_EQ(ZipMember(path("capture.bin"), "logic-1-1"), captured(500));
 
   // A loaded or imported capture: the whole buffer, at its own time base.
-  SetExported(1000.0, kWholeCaptureBuffer);
+  SetExported(1000.0, kCaptureBufferSize);
   answerer.fileAnswers = {path("import.sr")};
   window->Export1->trigger();
   EXPECT_EQ(ZipMember(path("import.sr"), "logic-1-1"), captured(kCaptureBufferSize));
@@ -275,7 +275,7 @@ TEST_F(PulseViewTest, WithoutPulseViewSaysHowToGetItAndWritesNothing) {
 
   // A capture that a session cannot hold is reported, and nothing is left.
   FakePulseView("exit 0");
-  analyzerState.capture.microsPerSample = 6000;
+  analyzerState.capture.info.timeBase = {6000, 0};
   answerer.messageAnswers = {MessageResult::Ok};
   window->OpenInPulseView1->trigger();
   ASSERT_EQ(answerer.messages.size(), 2u);

@@ -50,7 +50,7 @@ class FileCommandsTest : public WindowTest {
 
 TEST_F(FileCommandsTest, SaveAndLoadRoundTripThroughTheDialogs) {
   for (int i = 0; i < kCaptureBufferSize; ++i)
-    analyzerState.buffer[i] = static_cast<uint8_t>(i * 7);
+    analyzerState.capture.samples[i] = static_cast<uint8_t>(i * 7);
   const std::string file = path("capture.kvx");
   answerer.fileAnswers = {file};
   window->Save1->trigger();
@@ -58,14 +58,14 @@ TEST_F(FileCommandsTest, SaveAndLoadRoundTripThroughTheDialogs) {
   EXPECT_EQ(answerer.fileRequests[0].kind, FileDialogKind::Save);
   EXPECT_EQ(ReadWholeFile(file).size(), static_cast<size_t>(kCaptureBufferSize));
 
-  analyzerState.buffer.fill(0);
+  analyzerState.capture.samples.fill(0);
   analyzerState.mark1 = 5;
   answerer.fileAnswers = {file};
   window->Load1->trigger();
   EXPECT_EQ(answerer.fileRequests[1].kind, FileDialogKind::Open);
   EXPECT_EQ(answerer.fileRequests[1].filterIndex, 1);
   for (int i : {0, 1, 4095, kCaptureBufferSize - 1})
-    EXPECT_EQ(analyzerState.buffer[i], static_cast<uint8_t>(i * 7));
+    EXPECT_EQ(analyzerState.capture.samples[i], static_cast<uint8_t>(i * 7));
   EXPECT_EQ(analyzerState.mark1, 5);
   EXPECT_TRUE(answerer.messages.empty());
 }
@@ -75,18 +75,18 @@ TEST_F(FileCommandsTest, ACancelAfterAnEarlierChoiceReadsAndWritesNothing) {
   WriteWholeFile(file, "0123456789");
   answerer.fileAnswers = {file};
   window->Load1->trigger();
-  EXPECT_EQ(analyzerState.buffer[0], '0');
+  EXPECT_EQ(analyzerState.capture.samples[0], '0');
 
-  analyzerState.buffer.fill(0x77);
+  analyzerState.capture.samples.fill(0x77);
   answerer.fileAnswers = {std::nullopt};
   window->Load1->trigger();
-  EXPECT_EQ(analyzerState.buffer[0], 0x77);
+  EXPECT_EQ(analyzerState.capture.samples[0], 0x77);
   EXPECT_EQ(window->OpenDialog1->fileName, file);  // still holds the name
 
   answerer.fileAnswers = {file};
   window->Save1->trigger();  // SaveDialog1's first use
   answerer.fileAnswers = {std::nullopt};
-  analyzerState.buffer.fill(0x11);
+  analyzerState.capture.samples.fill(0x11);
   window->Save1->trigger();
   EXPECT_EQ(static_cast<uint8_t>(ReadWholeFile(file)[0]), 0x77);
 }
@@ -109,16 +109,16 @@ TEST_F(FileCommandsTest, FailuresAreToldWithTheFileName) {
 }
 
 TEST_F(FileCommandsTest, ImportChangesNothingUntilAFileIsChosenAndOpened) {
-  analyzerState.buffer.fill(0x55);
+  analyzerState.capture.samples.fill(0x55);
   analyzerState.microsPerRead = 0.5;
   FollowFieldsUntilFirstCapture(analyzerState);
   window->lblNumSamples->setText("unchanged");
   answerer.fileAnswers = {std::nullopt};
   window->Import1->trigger();  // cancelled at its first use
   EXPECT_EQ(answerer.fileRequests[0].filterIndex, 2);
-  EXPECT_EQ(analyzerState.buffer[0], 0x55);
-  EXPECT_EQ(analyzerState.buffer[kCaptureBufferSize - 1], 0x55);
-  EXPECT_DOUBLE_EQ(analyzerState.capture.microsPerSample, 0.5);
+  EXPECT_EQ(analyzerState.capture.samples[0], 0x55);
+  EXPECT_EQ(analyzerState.capture.samples[kCaptureBufferSize - 1], 0x55);
+  EXPECT_DOUBLE_EQ(static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs()), 0.5);
   EXPECT_EQ(window->lblNumSamples->text(), "unchanged");
 
   // A chosen file that cannot be read as one keeps the capture as well.
@@ -126,8 +126,8 @@ TEST_F(FileCommandsTest, ImportChangesNothingUntilAFileIsChosenAndOpened) {
   answerer.messageAnswers = {MessageResult::Ok};
   window->Import1->trigger();
   ASSERT_EQ(answerer.messages.size(), 1u);
-  EXPECT_EQ(analyzerState.buffer[0], 0x55);
-  EXPECT_DOUBLE_EQ(analyzerState.capture.microsPerSample, 0.5);
+  EXPECT_EQ(analyzerState.capture.samples[0], 0x55);
+  EXPECT_DOUBLE_EQ(static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs()), 0.5);
 
   // A chosen file: cleared, read, one millisecond per sample, repainted.
   // (type 2, channel 0, time 1000) and (type 4, channel 0, time 1005)
@@ -136,13 +136,14 @@ TEST_F(FileCommandsTest, ImportChangesNothingUntilAFileIsChosenAndOpened) {
   WriteWholeFile(events, std::string(reinterpret_cast<const char*>(records), sizeof records));
   answerer.fileAnswers = {events};
   window->Import1->trigger();
-  EXPECT_EQ(analyzerState.buffer[0], 1);
-  EXPECT_EQ(analyzerState.buffer[4], 1);
-  EXPECT_EQ(analyzerState.buffer[5], 0);
-  EXPECT_EQ(analyzerState.buffer[kCaptureBufferSize - 1], 0);
-  EXPECT_DOUBLE_EQ(analyzerState.capture.microsPerSample, 1000.0);
-  EXPECT_EQ(analyzerState.capture.origin, CaptureOrigin::Imported);
-  EXPECT_EQ(analyzerState.capture.sampleCount, kCaptureBufferSize);
+  EXPECT_EQ(analyzerState.capture.samples[0], 1);
+  EXPECT_EQ(analyzerState.capture.samples[4], 1);
+  EXPECT_EQ(analyzerState.capture.samples[5], 0);
+  EXPECT_EQ(analyzerState.capture.samples[kCaptureBufferSize - 1], 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs()),
+                   1000.0);
+  EXPECT_EQ(analyzerState.capture.info.origin, CaptureOrigin::Imported);
+  EXPECT_EQ(analyzerState.capture.info.sampleCount, kCaptureBufferSize);
   EXPECT_EQ(window->lblNumSamples->text(), "100.00 ms");
   // The time of the next capture is still the calibration's.
   EXPECT_DOUBLE_EQ(analyzerState.microsPerRead, 0.5);
@@ -163,7 +164,7 @@ TEST_F(FileCommandsTest, SaveReplacesAnExistingFileWithoutAsking) {
 
   const std::string file = path("old.kvx");
   WriteWholeFile(file, "an older capture");
-  analyzerState.buffer.fill(0x42);
+  analyzerState.capture.samples.fill(0x42);
   answerer.fileAnswers = {file};
   window->Save1->trigger();
   EXPECT_EQ(ReadWholeFile(file), std::string(kCaptureBufferSize, '\x42'));
@@ -171,7 +172,7 @@ TEST_F(FileCommandsTest, SaveReplacesAnExistingFileWithoutAsking) {
 }
 
 TEST_F(FileCommandsTest, StatsWritesTheReportInTheCurrentFolder) {
-  for (int i = 0; i < 20; ++i) analyzerState.buffer[i] = static_cast<uint8_t>(i & 1);
+  for (int i = 0; i < 20; ++i) analyzerState.capture.samples[i] = static_cast<uint8_t>(i & 1);
   analyzerState.mark1 = 2;
   analyzerState.mark2 = 5;
   window->cmdStats->click();

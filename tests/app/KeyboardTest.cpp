@@ -20,7 +20,7 @@ class KeyboardTest : public WindowTest {
 };
 
 QString Time(int32_t count) {
-  return QString::fromStdString(SampleTimeText(count));
+  return QString::fromStdString(SampleTimeText(count, analyzerState.nextTimeBase()));
 }
 
 TEST_F(KeyboardTest, TheScrollBarHasTheFocusAndTabWalksTheStopsInOrder) {

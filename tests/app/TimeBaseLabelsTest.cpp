@@ -14,7 +14,7 @@ namespace {
 using TimeBaseLabelsTest = WindowTest;
 
 QString Time(int32_t count) {
-  return QString::fromStdString(SampleTimeText(count));
+  return QString::fromStdString(SampleTimeText(count, analyzerState.nextTimeBase()));
 }
 
 int64_t slowTime = 0;
@@ -60,12 +60,15 @@ TEST_F(TimeBaseLabelsTest, MarksShowTheDisplayedCapturesTimeOnceAReleaseHasWritt
   ASSERT_LT(m1, m2);
   const auto expectMarks = [&](const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_EQ(w->lblMark1->text(), QString::fromStdString(CaptureTimeText(m1)));
-    EXPECT_EQ(w->lblMark2->text(), QString::fromStdString(CaptureTimeText(m2)));
-    EXPECT_EQ(w->lblDelta->text(), QString::fromStdString(CaptureTimeText(m2 - m1)));
+    EXPECT_EQ(w->lblMark1->text(),
+              QString::fromStdString(SampleTimeText(m1, analyzerState.capture.info.timeBase)));
+    EXPECT_EQ(w->lblMark2->text(),
+              QString::fromStdString(SampleTimeText(m2, analyzerState.capture.info.timeBase)));
+    EXPECT_EQ(w->lblDelta->text(),
+              QString::fromStdString(SampleTimeText(m2 - m1, analyzerState.capture.info.timeBase)));
   };
   char text[kTimeTextSize];
-  EXPECT_EQ(w->lblDelta->text(), FormatSampleTime(m2 - m1, text, kTimeTextSize, 1000.0, 0));
+  EXPECT_EQ(w->lblDelta->text(), FormatSampleTime(m2 - m1, text, kTimeTextSize, {1000.0, 0}));
   expectMarks("after an import");
 
   // A calibration behind the splash, and one whose splash was already

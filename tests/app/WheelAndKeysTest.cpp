@@ -15,7 +15,7 @@ namespace korvalinx {
 namespace {
 
 QString Time(int32_t count) {
-  return QString::fromStdString(SampleTimeText(count));
+  return QString::fromStdString(SampleTimeText(count, analyzerState.nextTimeBase()));
 }
 
 class WheelAndKeysTest : public WindowTest {
@@ -213,7 +213,7 @@ TEST_F(WheelAndKeysTest, FShowsTheWholeCaptureFromItsFirstSample) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.samples);
-    analyzerState.capture.sampleCount = c.samples;
+    analyzerState.capture.info.sampleCount = c.samples;
     w->scrlDisplay->setPosition(12345);
     w->cmdZoomIN->setFocus();
     QTest::keyClick(focused(), Qt::Key_F);
@@ -222,7 +222,7 @@ TEST_F(WheelAndKeysTest, FShowsTheWholeCaptureFromItsFirstSample) {
     EXPECT_EQ(analyzerState.visibleCount, c.afterMinus);
   }
   // The wheel goes on from there too.
-  analyzerState.capture.sampleCount = 5000;
+  analyzerState.capture.info.sampleCount = 5000;
   QTest::keyClick(focused(), Qt::Key_F, Qt::ShiftModifier);
   turn(w, {100, 150}, {0, 120});
   EXPECT_EQ(analyzerState.visibleCount, 2500u);

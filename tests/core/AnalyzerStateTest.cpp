@@ -37,12 +37,13 @@ TEST(AnalyzerState, StartsWithTheDescribedValues) {
        "every read is stored, as txtRate's \"0\" says, until the fields are read"},
       {"visibleCount", static_cast<double>(s.visibleCount), 100,
        "the first view shows 100 samples"},
-      {"buffer size", static_cast<double>(s.buffer.size()), 1048576,
+      {"buffer size", static_cast<double>(s.capture.samples.size()), 1048576,
        "the most a capture stores and the extent of the scroll bar"},
   };
   for (const Initial& i : table) EXPECT_EQ(i.value, i.described) << i.element << ": " << i.why;
-  EXPECT_TRUE(std::all_of(s.buffer.begin(), s.buffer.end(), [](uint8_t b) { return b == 0; }))
-      << "before a capture every channel shows low";
+  EXPECT_TRUE(std::all_of(s.capture.samples.begin(), s.capture.samples.end(), [](uint8_t b) {
+    return b == 0;
+  })) << "before a capture every channel shows low";
 
   static_assert(
       std::is_unsigned_v<decltype(AnalyzerState::divisor)> && sizeof(AnalyzerState::divisor) == 4,

@@ -22,7 +22,8 @@ class FormatSampleTimeTable : public ::testing::TestWithParam<TimeCase> {};
 TEST_P(FormatSampleTimeTable, GivesTheExactText) {
   const TimeCase& c = GetParam();
   char text[kTimeTextSize];
-  EXPECT_STREQ(FormatSampleTime(c.count, text, kTimeTextSize, c.microsPerRead, c.divisor), c.text);
+  EXPECT_STREQ(FormatSampleTime(c.count, text, kTimeTextSize, {c.microsPerRead, c.divisor}),
+               c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatSampleTime, BoundsAHugeTextToItsBuffer) {
   char text[kTimeTextSize];
   std::memset(text, 'x', sizeof text);
-  FormatSampleTime(INT32_MAX, text, kTimeTextSize, 1e280, 4294967295u);
+  FormatSampleTime(INT32_MAX, text, kTimeTextSize, {1e280, 4294967295u});
   EXPECT_EQ(std::string(text).size(), static_cast<size_t>(kTimeTextSize - 1));
 }
 
@@ -55,7 +56,7 @@ TEST(FormatSampleTime, UsesTheProcessTimeBaseAndDivisor) {
   AnalyzerState saved = analyzerState;
   analyzerState.microsPerRead = 0.6666;
   UpdateDivisorFromText(analyzerState, "3");
-  EXPECT_EQ(SampleTimeText(1000), "2.67 ms");
+  EXPECT_EQ(SampleTimeText(1000, analyzerState.nextTimeBase()), "2.67 ms");
   UpdateDivisorFromText(analyzerState, "-1");
   EXPECT_EQ(analyzerState.divisor, 4294967295u);
   UpdateDivisorFromText(analyzerState, "");

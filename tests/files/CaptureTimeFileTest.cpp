@@ -13,10 +13,10 @@
 namespace korvalinx {
 namespace {
 
-DisplayedCapture Sampled(double microsPerRead, uint32_t divisor) {
-  DisplayedCapture c;
+CaptureInfo Sampled(double microsPerRead, uint32_t divisor) {
+  CaptureInfo c;
   c.origin = CaptureOrigin::Sampled;
-  SetTimeBase(c, microsPerRead, divisor);
+  c.timeBase = {microsPerRead, divisor};
   c.sampleCount = 1000;
   c.channel = 3;
   c.delay = 250;
@@ -27,11 +27,9 @@ DisplayedCapture Sampled(double microsPerRead, uint32_t divisor) {
   return c;
 }
 
-void ExpectSameCapture(const DisplayedCapture& got, const DisplayedCapture& want) {
+void ExpectSameCapture(const CaptureInfo& got, const CaptureInfo& want) {
   // Exactly the same doubles: a reloaded capture shows exactly its times.
-  EXPECT_EQ(got.microsPerSample, want.microsPerSample);
-  EXPECT_EQ(got.microsPerRead, want.microsPerRead);
-  EXPECT_EQ(got.divisor, want.divisor);
+  EXPECT_EQ(got.timeBase, want.timeBase);
   EXPECT_EQ(got.sampleCount, want.sampleCount);
   EXPECT_EQ(got.channel, want.channel);
   EXPECT_EQ(got.delay, want.delay);
@@ -61,7 +59,7 @@ TEST(CaptureTimeText, WritesWhatAUserCanRead) {
 }
 
 TEST(CaptureTimeText, ReadsBackExactlyWhatItWrote) {
-  std::vector<DisplayedCapture> captures = {
+  std::vector<CaptureInfo> captures = {
       Sampled(0.6666, 0),
       Sampled(1.0 / 3.0, 9),
       Sampled(2.3812345678901234, 4294967295u),  // "-1" typed: no read discarded
@@ -70,11 +68,11 @@ TEST(CaptureTimeText, ReadsBackExactlyWhatItWrote) {
   captures[1].trigger = TriggerOutcome::EdgeSeen;
   captures[2].trigger = TriggerOutcome::Stopped;
   captures[3].trigger = TriggerOutcome::Unknown;
-  DisplayedCapture imported;  // what an import records: no settings
+  CaptureInfo imported;  // what an import records: no settings
   imported.origin = CaptureOrigin::Imported;
-  SetTimeBase(imported, 1000.0, 0);
+  imported.timeBase = {1000.0, 0};
   captures.push_back(imported);
-  for (const DisplayedCapture& c : captures) {
+  for (const CaptureInfo& c : captures) {
     SCOPED_TRACE(FormatCaptureTimeText(c, "x.kvx", 7));
     const CaptureTimeParse p = ParseCaptureTimeText(FormatCaptureTimeText(c, "x.kvx", 7));
     ASSERT_TRUE(p.ok) << p.reason;
@@ -90,8 +88,8 @@ TEST(CaptureTimeText, ReadsCommentsBlanksLineEndsAndLaterNamesAndTheLeastNeeded)
       "us-per-read= 0.5\ndivisor = 4\nsamples = 0\nsome-later-name = whatever = more\n"
       "origin = none");  // no final line break
   ASSERT_TRUE(p.ok) << p.reason;
-  EXPECT_EQ(p.capture.microsPerSample, 2.5);
-  EXPECT_EQ(p.capture.divisor, 4u);
+  EXPECT_EQ(p.capture.timeBase.samplePeriodUs(), 2.5L);
+  EXPECT_EQ(p.capture.timeBase.divisor, 4u);
   EXPECT_EQ(p.capture.sampleCount, 0);
   // A file's time is fixed: even "none" does not follow the fields again.
   EXPECT_EQ(p.capture.origin, CaptureOrigin::Loaded);
@@ -190,7 +188,7 @@ TEST_F(CaptureTimeFileTest, SavedBesideTheCaptureFileAndUsedOnLoad) {
   const std::string kvx = folder.file("capture.kvx");
   EXPECT_EQ(CaptureTimePath(kvx), kvx + ".time");
   ASSERT_TRUE(SaveCaptureFile(kvx, samples.data()));
-  const DisplayedCapture saved = Sampled(0.6666, 3);
+  const CaptureInfo saved = Sampled(0.6666, 3);
   ASSERT_TRUE(SaveCaptureTimeFile(kvx, saved, samples.data(), samples.size()));
   // The dump stays the raw 1 MiB; no temporary file is left behind.
   EXPECT_EQ(ReadBytes(kvx).size(), size_t{kCaptureBufferSize});

@@ -49,7 +49,7 @@ TEST(DirectPortAccess, PortsOutsideTheGrantReadEmptyBusWithoutAFault) {
     EXPECT_EQ(ReadPort(port), 0xFF) << port;
     WritePort(port, 0x00);
   }
-  EXPECT_EQ(PortAccessDescription().rfind("direct I/O instructions", 0), 0u);
+  EXPECT_EQ(PortAccessDescription(0x378).rfind("direct I/O instructions", 0), 0u);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "files/VcdFile.h"
 #include "port/PortClock.h"
 #include "port/virtual/SignalGenerator.h"
+#include "support/CaptureFromState.h"
 
 namespace korvalinx::demo {
 namespace {
@@ -58,19 +59,19 @@ class SigrokInterop : public ::testing::Test {
     calibrated = MeasureMicrosPerRead(state.portBase, &PortClockNs);  // as korvalinx-demo does
     state.microsPerRead = calibrated;
     UnshownCapture unshown;
-    CaptureSamples(kDelay, 0, kTriggerMask, kCaptureBufferSize, unshown);
+    CaptureIntoState(kDelay, 0, kTriggerMask, kCaptureBufferSize, unshown);
     capture =
         fs::path(::testing::TempDir()) / ("korvalinx-demo-" + std::to_string(::getpid()) + ".kvx");
-    saved = SaveCaptureFile(capture.string(), state.buffer.data());
+    saved = SaveCaptureFile(capture.string(), state.capture.samples.data());
     session = fs::path(capture).replace_extension(".sr");
     vcd = fs::path(capture).replace_extension(".vcd");
     const ChannelNames names = AnalyzerChannelNames();
     // Exported with the time base the capture was taken with, as File,
     // Export does: the demo's calibration at divisor 0.
-    sessionSaved = WriteSigrokSessionFile(session.string(), state.buffer.data(), kCaptureBufferSize,
-                                          calibrated, names);
-    vcdSaved =
-        WriteVcdFile(vcd.string(), state.buffer.data(), kCaptureBufferSize, calibrated, names);
+    sessionSaved = WriteSigrokSessionFile(session.string(), state.capture.samples.data(),
+                                          kCaptureBufferSize, calibrated, names);
+    vcdSaved = WriteVcdFile(vcd.string(), state.capture.samples.data(), kCaptureBufferSize,
+                            calibrated, names);
   }
   static void TearDownTestSuite() {
     for (const fs::path& file : {capture, session, vcd})
@@ -126,7 +127,7 @@ TEST_F(SigrokInterop, EveryHalfPeriodOfThe10kHzLineHasItsLength) {
   // 50 us is 75.0 samples: every edge of channel 8 falls 75 or 76 samples
   // after the one before.
   constexpr uint8_t kBit = 1u << kFastSquareBit;
-  const uint8_t* samples = analyzerState.buffer.data();
+  const uint8_t* samples = analyzerState.capture.samples.data();
   int32_t lastEdge = -1;
   int halfPeriods = 0;
   for (int32_t i = 1; i < kCaptureBufferSize; ++i) {

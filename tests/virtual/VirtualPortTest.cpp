@@ -4,7 +4,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/AnalyzerState.h"
 #include "port/Port.h"
 #include "port/PortClock.h"
 #include "port/virtual/ReadPacer.h"
@@ -21,15 +20,15 @@ int64_t Ns(Clock::duration d) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
 }
 
+constexpr int32_t kBase = 0x378;
+
 class VirtualPortTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved = analyzerState.portBase; }
-  void TearDown() override { analyzerState.portBase = saved; }
-  int32_t saved = 0;
+  void SetUp() override { UsePortBase(kBase); }
+  void TearDown() override { UsePortBase(kBase); }
 };
 
 TEST_F(VirtualPortTest, RegistersReadBackWhatWasWritten) {
-  analyzerState.portBase = 0x378;
   EXPECT_EQ(ReadPort(0x1234), 0xFF);  // nothing written there
   struct Case {
     int32_t writeAt, readAt;
@@ -50,7 +49,7 @@ TEST_F(VirtualPortTest, DataRegisterCarriesTheGeneratorAtAnyBase) {
   WritePort(0x2345, 0x00);
   for (const int32_t base : {0x378, 0x278, 0x3BC, 0xFFFF, 0x12345}) {
     SCOPED_TRACE(base);
-    analyzerState.portBase = base;
+    UsePortBase(base);
     WritePort(base, 0x00);  // what is written to the data register is not read back
     int64_t previous = -1;
     for (int i = 0; i < 3'000; ++i) {
@@ -62,7 +61,7 @@ TEST_F(VirtualPortTest, DataRegisterCarriesTheGeneratorAtAnyBase) {
     }
   }
   // The old data register is a plain register again.
-  analyzerState.portBase = 0x278;
+  UsePortBase(0x278);
   EXPECT_EQ(ReadPort(0x378), 0x00);
 }
 
@@ -72,12 +71,12 @@ TEST_F(VirtualPortTest, SignalTimeIsTheClockSinceTheStart) {
   const auto pause = std::chrono::nanoseconds(demo::ReadPacing::kPauseNs) + 1ms;
   std::this_thread::sleep_for(pause);
   const auto before1 = Clock::now();
-  (void)ReadPort(analyzerState.portBase);
+  (void)ReadPort(kBase);
   const auto after1 = Clock::now();
   const int64_t t1 = demo::LastReadSignalNs();
   std::this_thread::sleep_for(pause);
   const auto before2 = Clock::now();
-  (void)ReadPort(analyzerState.portBase);
+  (void)ReadPort(kBase);
   const auto after2 = Clock::now();
   const int64_t t2 = demo::LastReadSignalNs();
   EXPECT_GE(t1, 0);
@@ -89,20 +88,20 @@ TEST_F(VirtualPortTest, ReadsTakeAtLeastTheTimeOfARealPortRead) {
   // After a pause the reads owe nothing, so this is a plain lower bound.
   std::this_thread::sleep_for(1ms);
   const auto start = Clock::now();
-  for (int i = 0; i < 10'000; ++i) (void)ReadPort(analyzerState.portBase);
+  for (int i = 0; i < 10'000; ++i) (void)ReadPort(kBase);
   EXPECT_GE(Ns(Clock::now() - start), 10'000 * 666.6);
 }
 
 // A capture handed to another thread: its reads owe nothing for the time
 // since the last read on this thread, and stand for evenly spaced instants.
 TEST_F(VirtualPortTest, ReadsOnAnotherThreadStartAfreshAndStayEvenlySpaced) {
-  for (int i = 0; i < 1'000; ++i) (void)ReadPort(analyzerState.portBase);
+  for (int i = 0; i < 1'000; ++i) (void)ReadPort(kBase);
   int64_t elapsedNs = 0;
   std::vector<int64_t> instants;
   std::thread worker([&] {
     const auto start = Clock::now();
     for (int i = 0; i < 10'000; ++i) {
-      (void)ReadPort(analyzerState.portBase);
+      (void)ReadPort(kBase);
       instants.push_back(demo::LastReadSignalNs());
     }
     elapsedNs = Ns(Clock::now() - start);
@@ -125,7 +124,7 @@ TEST_F(VirtualPortTest, ThePortClockTimesReadsByTheInstantsTheyStandFor) {
     SCOPED_TRACE(run == 0 ? "after a pause" : "right after other reads");
     const int64_t t0 = PortClockNs();
     for (int i = 0; i < kReads; ++i) {
-      (void)ReadPort(analyzerState.portBase);
+      (void)ReadPort(kBase);
       if (i == kReads / 2) std::this_thread::sleep_for(10ms);
     }
     const int64_t t1 = PortClockNs();

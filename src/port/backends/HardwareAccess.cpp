@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "core/AnalyzerState.h"
 #include "port/backends/HardwareChoice.h"
 
 namespace korvalinx {
@@ -18,8 +17,8 @@ bool ParportDeviceListed() {
 #endif
 }
 
-std::string PortAccessDescription() {
-  const auto base = static_cast<uint16_t>(analyzerState.portBase);
+std::string PortAccessDescription(int32_t portBase) {
+  const auto base = static_cast<uint16_t>(portBase);
 #if defined(__linux__)
   if (!hardware::directAccess) return hardware::Parports().describe(base);
 #endif

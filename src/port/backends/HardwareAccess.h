@@ -28,8 +28,8 @@ bool ParportDeviceListed();
 
 // What is in use, for the user: "/dev/parport0 (ppdev), port base 0x378",
 // "direct I/O instructions, port base 0x378", or "no parallel port device
-// for port base 0x278". Uses the port base current at the call.
-std::string PortAccessDescription();
+// for port base 0x278", for the port at `portBase`.
+std::string PortAccessDescription(int32_t portBase);
 
 // Where the device way reports a device that is busy, denied, missing or
 // gone (once for each device and reason, text and caption). May be called

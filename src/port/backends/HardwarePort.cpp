@@ -66,6 +66,9 @@ void WritePort(int32_t port, uint8_t value) {
 #endif
 }
 
+// The card's registers are where the card is; the base only picks them.
+void UsePortBase(int32_t) {}
+
 void UseDirectPortAccess(std::span<const uint16_t> ports) {
   hardware::directPorts.allow(ports);
   hardware::directAccess = true;

@@ -19,4 +19,6 @@ void WritePort(int32_t port, uint8_t value) {
   registers[static_cast<uint16_t>(port)] = value;
 }
 
+void UsePortBase(int32_t) {}
+
 }  // namespace korvalinx

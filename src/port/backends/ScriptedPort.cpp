@@ -62,4 +62,6 @@ void WritePort(int32_t port, uint8_t value) {
   scripted::writes.push_back({static_cast<uint16_t>(port), value});
 }
 
+void UsePortBase(int32_t) {}
+
 }  // namespace korvalinx

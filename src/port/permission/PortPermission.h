@@ -55,8 +55,8 @@ bool StartedPrivileged();
 
 // Which way to the port is in use, for the user: "virtual port (demo)",
 // "zlportio driver", or on Linux the parport device or direct I/O and the
-// port base.
-std::string PortAccessInUse();
+// port base `portBase`.
+std::string PortAccessInUse(int32_t portBase);
 
 // Where the port's notices go (Linux: the parport device busy, denied or
 // gone). `notice` may be called from the thread that captures. Nothing on the

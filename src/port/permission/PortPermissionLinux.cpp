@@ -25,8 +25,8 @@ bool StartedPrivileged() {
   return startedPrivileged;
 }
 
-std::string PortAccessInUse() {
-  return PortAccessDescription();
+std::string PortAccessInUse(int32_t portBase) {
+  return PortAccessDescription(portBase);
 }
 
 void RoutePortNotices(const MessageFn& notice) {

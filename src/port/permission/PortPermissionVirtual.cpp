@@ -13,7 +13,7 @@ bool StartedPrivileged() {
   return false;
 }
 
-std::string PortAccessInUse() {
+std::string PortAccessInUse(int32_t) {
   return "virtual port (demo)";
 }
 

@@ -25,7 +25,7 @@ bool StartedPrivileged() {
   return false;
 }
 
-std::string PortAccessInUse() {
+std::string PortAccessInUse(int32_t) {
   return "zlportio driver";
 }
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 
-#include "core/AnalyzerState.h"
 #include "core/MonotonicClock.h"
 #include "port/Port.h"
 #include "port/PortClock.h"
@@ -56,14 +56,22 @@ std::array<uint8_t, 0x10000> registers = [] {
 
 demo::ReadPacer<SteadyClock> pacer;
 
+// Where the generator's lines are read: the program's port base. Written by
+// the window's thread, read by the capture's: relaxed, it carries nothing else.
+std::atomic<uint16_t> dataRegister{0x378};
+
 }  // namespace
 
 uint8_t ReadPort(int32_t port) {
   const auto address = static_cast<uint16_t>(port);
-  const auto dataRegister = static_cast<uint16_t>(analyzerState.portBase);
-  return pacer.Read([address, dataRegister](int64_t nowNs) -> uint8_t {
-    return address == dataRegister ? demo::DemoLines(nowNs - startNs) : registers[address];
+  const uint16_t data = dataRegister.load(std::memory_order_relaxed);
+  return pacer.Read([address, data](int64_t nowNs) -> uint8_t {
+    return address == data ? demo::DemoLines(nowNs - startNs) : registers[address];
   });
+}
+
+void UsePortBase(int32_t base) {
+  dataRegister.store(static_cast<uint16_t>(base), std::memory_order_relaxed);
 }
 
 void WritePort(int32_t port, uint8_t value) {

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   }
   std::printf("result %d\n", result);
   if (mode.starts_with("enable") && result == 0 &&
-      korvalinx::PortAccessInUse().starts_with("direct")) {
+      korvalinx::PortAccessInUse(0x378).starts_with("direct")) {
     // The registers of 0x378, and what the program must never reach: the PCI
     // configuration address, the POST code port, the keyboard controller.
     for (const std::uint16_t port : {0x378, 0x37A, 0x77A, 0xCF8, 0x80, 0x60}) {
