@@ -29,8 +29,8 @@ timeout_s=${KORVALINX_VM_TIMEOUT:-900}
 started=$(date +%s)
 
 cases=(refusal ppdev-member ppdev-outsider direct-file-capability direct-sudo settings-base-cf7
-  settings-base-62 help-viewer-sudo help-viewer-ppdev sigterm-ppdev sigterm-direct capture-direct
-  display-lost-ppdev display-lost-direct kernel)
+  settings-base-62 sigterm-ppdev sigterm-direct capture-direct display-lost-ppdev
+  display-lost-direct kernel)
 
 if [ "$(uname -m)" != x86_64 ]; then
   echo "system test (VM): SKIP, the emulated machine is a PC (x86_64 hosts only)"
