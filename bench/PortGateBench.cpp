@@ -40,8 +40,8 @@ BENCHMARK(BM_UngatedRead)->Unit(benchmark::kMicrosecond);
 
 void BM_GatedRead(benchmark::State& state) {
   static PortGate gate;
-  const std::uint16_t bases[] = {0x378, 0x278, 0x3BC};
-  gate.allow(DirectPortAddresses(bases));
+  // The registers of the PC's standard ports, as on a machine without others.
+  gate.allow(ParallelPortRegisters({}, {}));
   std::vector<std::uint8_t> samples(kReads);
   std::uint16_t port = 0x378;
   benchmark::DoNotOptimize(port);

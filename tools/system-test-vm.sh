@@ -4,7 +4,10 @@
 # ppdev loaded, Xvfb inside), and checks what it does there: the parport
 # device as a member of lp and outside lp, direct I/O through a file-capable
 # copy and through sudo (identity, capabilities and port reach of every
-# thread), SIGTERM in both ways, the start-up refusal without a port, and no
+# thread), a sudo start whose settings file names a base that is no parallel
+# port's (CF7, 62: none of its registers reachable), the help viewer started
+# from a direct and a parport start (no port access, no port descriptor),
+# SIGTERM in both ways, the start-up refusal without a port, and no
 # kernel fault. Prints one line per case and "N passed, N failed"; exits 1
 # when a case failed or the machine did not finish.
 #
@@ -25,8 +28,9 @@ build=$(cd "${1:-build/default}" && pwd)
 timeout_s=${KORVALINX_VM_TIMEOUT:-900}
 started=$(date +%s)
 
-cases=(refusal ppdev-member ppdev-outsider direct-file-capability direct-sudo sigterm-ppdev
-  sigterm-direct capture-direct display-lost-ppdev display-lost-direct kernel)
+cases=(refusal ppdev-member ppdev-outsider direct-file-capability direct-sudo settings-base-cf7
+  settings-base-62 sigterm-ppdev sigterm-direct capture-direct display-lost-ppdev
+  display-lost-direct kernel)
 
 if [ "$(uname -m)" != x86_64 ]; then
   echo "system test (VM): SKIP, the emulated machine is a PC (x86_64 hosts only)"

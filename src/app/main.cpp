@@ -17,10 +17,8 @@
 
 #include "app/Application.h"
 #include "app/PortModeAtExit.h"
-#include "app/SettingsPortBase.h"
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
-#include "files/ControlsSettings.h"
 #include "files/SettingsPlace.h"
 #include "platform/MessageBox.h"
 #if defined(Q_OS_UNIX)
@@ -71,13 +69,10 @@ int main(int argc, char** argv) {
     // runs with the privilege that the grant needs, nor reads an environment
     // that a privileged start has not cut down. A refusal's message is shown
     // once the toolkit is up; the driver's messages at close at once.
+    // Direct access covers the parallel-port hardware only, never the base
+    // that the user's settings name.
     DeferredMessages portMessages;
-    // Direct access covers the base the settings will restore too. The
-    // settings place is found as the window finds it later, after a
-    // privileged start has cut the environment.
-    const int granted = EnablePortAccess(portMessages.sink(), [&programPath] {
-      return SettingsPortBase(ChooseSettingsPath(programPath, ConfigFolderFromEnvironment()));
-    });
+    const int granted = EnablePortAccess(portMessages.sink());
     const std::string programName = std::filesystem::path(programPath).filename().string();
     if (granted == kPortAccessRefused) {
       // A user who started the program from a terminal sees the refusal

@@ -1,14 +1,37 @@
 #include "port/permission/DirectPorts.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korvalinx {
 
-std::vector<std::uint16_t> DirectPortAddresses(std::span<const std::uint16_t> bases) {
+namespace {
+
+// The PCI device whose I/O ranges hold `port`; none for the PC's own ports.
+const PciIoDevice* ownerOf(std::uint32_t port, std::span<const PciIoDevice> devices) {
+  const auto found = std::find_if(devices.begin(), devices.end(),
+                                  [port](const PciIoDevice& d) { return d.owns(port); });
+  return found == devices.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> ParallelPortRegisters(std::span<const std::uint16_t> listedBases,
+                                                 std::span<const PciIoDevice> pciDevices) {
+  std::vector<std::uint32_t> bases(listedBases.begin(), listedBases.end());
+  bases.insert(bases.end(), std::begin(kStandardPortBases), std::end(kStandardPortBases));
+  for (const PciIoDevice& device : pciDevices) {
+    if (!device.isParallelPort()) continue;
+    for (const IoRange& range : device.ioRanges) bases.push_back(range.first);
+  }
+
   std::vector<std::uint16_t> ports;
-  for (const std::uint16_t base : bases) {
+  for (const std::uint32_t base : bases) {
+    const PciIoDevice* device = ownerOf(base, pciDevices);
     for (const std::uint16_t offset : kPortRegisterOffsets) {
-      ports.push_back(static_cast<std::uint16_t>(base + offset));
+      const std::uint32_t port = base + offset;
+      if (port > kLastIoPort || ownerOf(port, pciDevices) != device) continue;
+      ports.push_back(static_cast<std::uint16_t>(port));
     }
   }
   std::sort(ports.begin(), ports.end());

@@ -1,13 +1,16 @@
 #pragma once
-// Direct port access covers the registers the program uses, of the port
-// bases it may be asked for, and no other port of the machine: a font, an
-// input method or a fault running inside the window's process cannot reach
-// the PCI configuration space or any other device.
+// Direct port access covers the registers the program uses of the parallel
+// ports the machine has, and no other port: not a base that a user's file or
+// field names, nor the PCI configuration space or any other device. A font,
+// an input method or a fault running inside the window's process cannot
+// reach them either.
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
+
+#include "port/permission/PciIoDevices.h"
 
 namespace korvalinx {
 
@@ -19,9 +22,15 @@ inline constexpr std::uint16_t kStandardPortBases[] = {0x378, 0x278, 0x3BC};
 // (the two mode sequences).
 inline constexpr std::uint16_t kPortRegisterOffsets[] = {0, 2, 0x402};
 
-// Every register of every base in `bases` (each address its low 16 bits, as
-// the port sees it), ascending, once each.
-std::vector<std::uint16_t> DirectPortAddresses(std::span<const std::uint16_t> bases);
+// The registers of the parallel-port hardware, ascending, once each: of
+// every base the kernel lists (`listedBases`), of the standard bases, and of
+// the start of every I/O range of a PCI parallel-port controller. A register
+// counts only where it belongs to the same device as its base: inside that
+// PCI device's I/O ranges, or, for a base that no PCI device owns (the PC's
+// own ports), outside every PCI device's. None lies past 0xFFFF: a register
+// that would is left out, never wrapped round to the bottom of the I/O space.
+std::vector<std::uint16_t> ParallelPortRegisters(std::span<const std::uint16_t> listedBases,
+                                                 std::span<const PciIoDevice> pciDevices);
 
 // The kernel's ioperm(from, count, on): 0, or the errno value.
 using IoPermissionFn = std::function<int(unsigned from, unsigned count, bool on)>;

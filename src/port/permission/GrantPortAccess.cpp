@@ -1,6 +1,5 @@
 #include "port/permission/GrantPortAccess.h"
 
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -75,7 +74,7 @@ int endAtOnce(const PortGrant& system, const MessageFn& show) {
 
 }  // namespace
 
-int GrantPortAccess(PortGrant& system, const MessageFn& show, const PortBaseFn& settingsBase) {
+int GrantPortAccess(PortGrant& system, const MessageFn& show) {
   const ProcessIdentity identity = system.identity();
   const bool privileged = RunsPrivileged(identity);
 
@@ -104,30 +103,11 @@ int GrantPortAccess(PortGrant& system, const MessageFn& show, const PortBaseFn& 
     }
   }
 
-  // The bases the program may be asked for: the kernel's, the standard ones
-  // and the one the settings file will restore.
-  std::vector<uint16_t> bases = system.listedPortBases();
-  bases.insert(bases.end(), std::begin(kStandardPortBases), std::end(kStandardPortBases));
-  if (settingsBase) {
-    std::optional<uint16_t> base;
-    if (privileged && user) {
-      // The user's file is read as the user, in a child that has become
-      // them: a privileged process reads nothing the user could point
-      // elsewhere.
-      base = system.inChildProcess([&]() -> std::optional<uint16_t> {
-        if (user->fromRoot && !system.setGroups(account, *user->gid)) return std::nullopt;
-        if (!system.setGroupIds(*user->gid) || !system.setUserIds(user->uid) ||
-            !system.dropCapabilities()) {
-          return std::nullopt;
-        }
-        return settingsBase();
-      });
-    } else {
-      base = settingsBase();
-    }
-    if (base) bases.push_back(*base);
-  }
-  const std::vector<uint16_t> ports = DirectPortAddresses(bases);
+  // The registers of the parallel-port hardware that the kernel shows, and
+  // of the PC's standard ports: never a base that the user's settings or
+  // fields name, which could be any device's.
+  const std::vector<uint16_t> ports =
+      ParallelPortRegisters(system.listedPortBases(), system.pciIoDevices());
 
   std::optional<std::string> refusal;
   if (system.grantPortAccess(ports)) {

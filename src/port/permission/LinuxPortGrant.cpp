@@ -1,13 +1,11 @@
 #include "port/permission/LinuxPortGrant.h"
 
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/auxv.h>
 #include <sys/capability.h>
 #include <sys/io.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +20,7 @@
 #include "port/backends/HardwareAccess.h"
 #include "port/parport/ParportListing.h"
 #include "port/permission/DirectPorts.h"
+#include "port/permission/PciIoDevices.h"
 
 namespace korvalinx {
 
@@ -100,8 +99,12 @@ bool LinuxPortGrant::replaceEnvironment(const std::vector<std::string>& entries)
 
 std::vector<uint16_t> LinuxPortGrant::listedPortBases() {
   std::vector<uint16_t> bases;
-  for (const ParportEntry& entry : ListParports("/")) bases.push_back(entry.base);
+  for (const ParportEntry& entry : ListParports(root_)) bases.push_back(entry.base);
   return bases;
+}
+
+std::vector<PciIoDevice> LinuxPortGrant::pciIoDevices() {
+  return ListPciIoDevices(root_);
 }
 
 bool LinuxPortGrant::grantPortAccess(const std::vector<uint16_t>& ports) {
@@ -118,51 +121,6 @@ bool LinuxPortGrant::grantPortAccess(const std::vector<uint16_t>& ports) {
 
 void LinuxPortGrant::useDirectPortAccess(const std::vector<uint16_t>& ports) {
   UseDirectPortAccess(ports);
-}
-
-std::optional<uint16_t> LinuxPortGrant::inChildProcess(
-    const std::function<std::optional<uint16_t>()>& work) {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child < 0) {
-    close(ends[0]);
-    close(ends[1]);
-    return std::nullopt;
-  }
-  if (child == 0) {
-    // The process has one thread at this point, so the child may do what
-    // its parent could; it ends without the parent's exit routines.
-    close(ends[0]);
-    unsigned char answer[3] = {0, 0, 0};
-    try {
-      if (const std::optional<uint16_t> value = work()) {
-        answer[0] = 1;
-        answer[1] = static_cast<unsigned char>(*value & 0xFF);
-        answer[2] = static_cast<unsigned char>(*value >> 8);
-      }
-    } catch (...) {
-    }
-    const ssize_t written = write(ends[1], answer, sizeof answer);
-    _exit(written == static_cast<ssize_t>(sizeof answer) ? 0 : 1);
-  }
-  close(ends[1]);
-  unsigned char answer[3] = {0, 0, 0};
-  std::size_t got = 0;
-  while (got < sizeof answer) {
-    const ssize_t n = read(ends[0], answer + got, sizeof answer - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  close(ends[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (got != sizeof answer || answer[0] != 1) return std::nullopt;
-  return static_cast<uint16_t>(answer[1] | (answer[2] << 8));
 }
 
 bool LinuxPortGrant::parportDeviceListed() {

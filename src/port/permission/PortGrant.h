@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "port/permission/PciIoDevices.h"
 #include "port/permission/ProcessIdentity.h"
 
 namespace korvalinx {
@@ -33,6 +33,8 @@ class PortGrant {
 
   // The port bases of the parallel ports the kernel lists.
   virtual std::vector<uint16_t> listedPortBases() = 0;
+  // The PCI devices with ports in the I/O space, as the kernel shows them.
+  virtual std::vector<PciIoDevice> pciIoDevices() = 0;
   // Asks for access to `ports` and to no other I/O port. False when refused.
   virtual bool grantPortAccess(const std::vector<uint16_t>& ports) = 0;
   // Tells the port backend that direct in/out instructions work at `ports`.
@@ -40,11 +42,6 @@ class PortGrant {
   // True when the kernel lists a parport device, so that the device way can
   // work without direct access.
   virtual bool parportDeviceListed() = 0;
-  // Runs `work` in a child process of its own, which ends after it, and
-  // returns what it returned; nothing when the child failed. What `work`
-  // changes of its process (its ids) stays in the child.
-  virtual std::optional<uint16_t> inChildProcess(
-      const std::function<std::optional<uint16_t>()>& work) = 0;
 
   // The password database's entry of `uid`; nothing when it has none.
   virtual std::optional<UserAccount> lookUpUser(uint32_t uid) = 0;

@@ -8,9 +8,6 @@
 //   korvalinx_permission_virtual  the demo's virtual port: nothing to obtain
 //   korvalinx_permission_windows  the zlportio driver service (Ddkint)
 
-#include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "port/MessageFn.h"
@@ -19,9 +16,6 @@ namespace korvalinx {
 
 // A MessageFn given to EnablePortAccess shows the message with an OK button
 // and returns when it has been confirmed.
-
-// The port base that the settings file holds, if it holds one.
-using PortBaseFn = std::function<std::optional<std::uint16_t>()>;
 
 // The results of EnablePortAccess.
 inline constexpr int kPortAccessGranted = 0;
@@ -42,11 +36,11 @@ inline constexpr int kPortAccessEndAtOnce = 2;
 // On Linux call it before any other thread exists and before any toolkit
 // code: the grant belongs to the calling thread and to the threads it starts
 // afterwards (the capture's), capabilities can only be taken away from the
-// calling thread, and a privileged start cuts the environment first.
-// `settingsBase` (Linux) adds the base of the settings file to the bases
-// that direct access covers; it is called once the environment is cut, with
-// the file access of the user who started the program.
-int EnablePortAccess(const MessageFn& show, const PortBaseFn& settingsBase = {});
+// calling thread, and a privileged start cuts the environment first. Direct
+// access covers the registers of the parallel-port hardware only: a base
+// typed in the window or restored from the settings that is not among them
+// reads 0xFF and takes no writes.
+int EnablePortAccess(const MessageFn& show);
 
 // True when the process started with privileges (Linux: set-user-id or
 // set-group-id, file or ambient capabilities, root). The toolkit then loads

@@ -15,10 +15,10 @@ bool startedPrivileged = false;
 
 }  // namespace
 
-int EnablePortAccess(const MessageFn& show, const PortBaseFn& settingsBase) {
+int EnablePortAccess(const MessageFn& show) {
   LinuxPortGrant system;
   startedPrivileged = RunsPrivileged(system.identity());
-  return GrantPortAccess(system, show, settingsBase);
+  return GrantPortAccess(system, show);
 }
 
 bool StartedPrivileged() {

@@ -5,7 +5,7 @@
 
 namespace korvalinx {
 
-int EnablePortAccess(const MessageFn&, const PortBaseFn&) {
+int EnablePortAccess(const MessageFn&) {
   return 0;
 }
 

@@ -17,7 +17,7 @@ DriverPermission& driver() {
 
 }  // namespace
 
-int EnablePortAccess(const MessageFn& show, const PortBaseFn&) {
+int EnablePortAccess(const MessageFn& show) {
   return driver().EnablePortAccess(show);
 }
 

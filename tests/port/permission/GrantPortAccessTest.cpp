@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "port/backends/PortGate.h"
 #include "port/permission/DeferredMessages.h"
 #include "port/permission/DirectPorts.h"
 #include "port/permission/GrantPortAccess.h"
@@ -31,6 +32,7 @@ class FakePortGrant final : public PortGrant {
   bool privilegeMissing = true;  // else: no port access on this system at all
   bool deviceListed = true;
   std::vector<uint16_t> listedBases;
+  std::vector<PciIoDevice> pciDevices;
   std::vector<uint16_t> askedPorts, directPorts;
   std::map<uint32_t, UserAccount> accounts;
   std::string failingStep;  // the step that fails, by its name in `steps`
@@ -46,6 +48,7 @@ class FakePortGrant final : public PortGrant {
     return step("environment");
   }
   std::vector<uint16_t> listedPortBases() override { return listedBases; }
+  std::vector<PciIoDevice> pciIoDevices() override { return pciDevices; }
   bool grantPortAccess(const std::vector<uint16_t>& ports) override {
     steps.push_back("ioperm");
     askedPorts = ports;
@@ -54,14 +57,6 @@ class FakePortGrant final : public PortGrant {
   void useDirectPortAccess(const std::vector<uint16_t>& ports) override {
     steps.push_back("direct");
     directPorts = ports;
-  }
-  // The child's steps are recorded between "child" and "end child".
-  std::optional<uint16_t> inChildProcess(
-      const std::function<std::optional<uint16_t>()>& work) override {
-    steps.push_back("child");
-    const std::optional<uint16_t> result = work();
-    steps.push_back("end child");
-    return result;
   }
   bool parportDeviceListed() override {
     steps.push_back("listed");
@@ -119,13 +114,10 @@ ProcessIdentity root() {
 
 class GrantPortAccessTest : public ::testing::Test {
  protected:
-  int grant(const PortBaseFn& settingsBase = {}) {
-    return GrantPortAccess(
-        system,
-        [this](const std::string& text, const std::string& caption) {
-          messages.emplace_back(text, caption);
-        },
-        settingsBase);
+  int grant() {
+    return GrantPortAccess(system, [this](const std::string& text, const std::string& caption) {
+      messages.emplace_back(text, caption);
+    });
   }
 
   FakePortGrant system;
@@ -328,83 +320,120 @@ TEST_F(GrantPortAccessTest, KernelWithoutPortAccessIsNotSentToSetcap) {
   EXPECT_NE(messages[0].first.find("Function not implemented"), std::string::npos);
 }
 
-// Direct access reaches the data, control and extended control registers of
-// the listed, the standard and the settings file's bases, and nothing else.
-TEST_F(GrantPortAccessTest, DirectAccessCoversTheRegistersOfThePortsItMayBeAskedFor) {
+// The registers of the standard bases 0x278, 0x378 and 0x3BC.
+const std::vector<uint16_t> kStandardRegisters = {0x278, 0x27A, 0x378, 0x37A, 0x3BC,
+                                                  0x3BE, 0x67A, 0x77A, 0x7BE};
+
+std::vector<uint16_t> withStandardRegisters(std::vector<uint16_t> ports) {
+  ports.insert(ports.end(), kStandardRegisters.begin(), kStandardRegisters.end());
+  std::sort(ports.begin(), ports.end());
+  return ports;
+}
+
+// What the grant asks for is what the backend is told it may use: the
+// registers of the parallel-port hardware that the kernel shows.
+TEST_F(GrantPortAccessTest, DirectAccessCoversTheRegistersOfTheParallelPortHardware) {
   system.ids = root();
   system.listedBases = {0x378, 0xE800};
-  EXPECT_EQ(grant([] { return std::optional<uint16_t>(0x2F8); }), kPortAccessGranted);
-  const std::vector<uint16_t> expected = {0x278, 0x27A, 0x2F8, 0x2FA, 0x378,  0x37A,  0x3BC, 0x3BE,
-                                          0x67A, 0x6FA, 0x77A, 0x7BE, 0xE800, 0xE802, 0xEC02};
+  system.pciDevices = {{"0000:05:00.0", 0x070102, {{0xE800, 0xE807}, {0xE400, 0xE403}}},
+                       {"0000:06:00.0", 0x020000, {{0xC000, 0xC0FF}}}};
+  EXPECT_EQ(grant(), kPortAccessGranted);
+  const std::vector<uint16_t> expected = withStandardRegisters({0xE400, 0xE402, 0xE800, 0xE802});
   EXPECT_EQ(system.askedPorts, expected);
   EXPECT_EQ(system.directPorts, expected);
-  for (const uint16_t outside : {0xCF8, 0x80, 0x60, 0x379, 0x3F8}) {
-    EXPECT_EQ(std::count(expected.begin(), expected.end(), outside), 0);
-  }
 }
 
-TEST(DirectPortAddresses, WrapAtSixteenBitsAndAppearOnce) {
-  const uint16_t bases[] = {0xFFFF, 0x378, 0x378};
-  EXPECT_EQ(DirectPortAddresses(bases),
-            (std::vector<uint16_t>{0x0001, 0x0378, 0x037A, 0x0401, 0x077A, 0xFFFF}));
-}
-
-// The settings file is the user's: a privileged start reads it in a child
-// that has become the user first; an unprivileged one reads it as it is. A
-// child that fails to become the user reads nothing.
-TEST_F(GrantPortAccessTest, TheSettingsBaseIsReadAsTheUserWhoStartedTheProgram) {
-  struct Case {
-    const char* name;
-    ProcessIdentity ids;
-    std::vector<std::string> env;
-    Steps steps;
-  };
+// A user who may run the privileged copy writes a base into the settings
+// file (or types it): 0xCF7 would give the reset control register 0xCF9,
+// 0x62 the keyboard controller 0x64, and 0xFFFF, wrapped at 16 bits, port
+// 0x0001. None of them is parallel-port hardware, so however the program was
+// started none of their registers is granted: the backend reads 0xFF there
+// and writes nothing, the mode byte included.
+TEST_F(GrantPortAccessTest, BasesThatAUsersSettingsNameAreNotGranted) {
   ProcessIdentity fileCaps = user(1000, 1000);
   fileCaps.secureExecution = true;
   fileCaps.holdsCapabilities = true;
+  const std::pair<const char*, ProcessIdentity> starts[] = {
+      {"unprivileged", user(1000, 1000)}, {"file capabilities", fileCaps}, {"sudo", root()}};
+  const uint16_t userBases[] = {0xCF7, 0x62, 0xFFFF};
+  for (const auto& [name, ids] : starts) {
+    SCOPED_TRACE(name);
+    system = FakePortGrant();
+    system.ids = ids;
+    system.env = {"SUDO_UID=1001", "SUDO_GID=1001"};
+    system.accounts[1001] = {"bob", 1001, "/home/bob"};
+    system.listedBases = {0x378};
+    ASSERT_EQ(grant(), kPortAccessGranted);
+    EXPECT_EQ(system.directPorts, kStandardRegisters);
+
+    PortGate gate;
+    gate.allow(system.directPorts);
+    std::vector<uint16_t> reached;
+    const auto in = [&](uint16_t port) {
+      reached.push_back(port);
+      return uint8_t{0};
+    };
+    const auto out = [&](uint16_t port, uint8_t) { reached.push_back(port); };
+    for (const uint16_t base : userBases) {
+      for (const uint16_t offset : kPortRegisterOffsets) {
+        // The address as the port sees it: its low 16 bits.
+        const auto port = static_cast<uint16_t>(base + offset);
+        EXPECT_EQ(gate.read(port, in), 0xFF) << std::hex << port;
+        gate.write(port, 0x20, out);
+      }
+    }
+    EXPECT_TRUE(reached.empty());
+  }
+}
+
+// Which registers belong to parallel-port hardware, on machines that each
+// show one way a register could be someone else's.
+TEST(ParallelPortRegisters, OnlyRegistersOfTheParallelPortsThemselves) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> listed;
+    std::vector<PciIoDevice> pci;
+    std::vector<uint16_t> expected;
+  };
   const Case cases[] = {
-      {"unprivileged", user(1000, 1000), {}, {"read", "ioperm", "direct"}},
-      {"file capabilities",
-       fileCaps,
+      {"the PC's own ports only", {}, {}, kStandardRegisters},
+      {"a port the kernel lists outside every PCI device",
+       {0x2BC},
        {},
-       {"environment", "child", "gid", "uid", "drop", "read", "end child", "ioperm", "direct",
-        "gid", "uid", "drop", "nnp"}},
-      {"sudo",
-       root(),
-       {"SUDO_UID=1001", "SUDO_GID=1001"},
-       {"lookup", "environment", "child", "groups", "gid", "uid", "drop", "read", "end child",
-        "ioperm", "direct", "groups", "gid", "uid", "drop", "nnp"}},
-      {"plain root", root(), {}, {"environment", "read", "ioperm", "direct", "drop", "nnp"}},
+       withStandardRegisters({0x2BC, 0x2BE, 0x6BE})},
+      // No driver claimed it: its I/O ranges are still a parallel port's.
+      // D800 + 0x402 lies in its second range, DC00 + 0x402 in none.
+      {"a PCI parallel-port controller the kernel does not list",
+       {},
+       {{"0000:05:00.0", 0x070100, {{0xD800, 0xD807}, {0xDC00, 0xDC07}}}},
+       withStandardRegisters({0xD800, 0xD802, 0xDC00, 0xDC02})},
+      {"a PCI device of another class",
+       {},
+       {{"0000:03:00.0", 0x020000, {{0xD800, 0xD807}, {0xDC00, 0xDC07}}},
+        {"0000:04:00.0", 0x070002, {{0xE000, 0xE007}}}},  // a serial port
+       kStandardRegisters},
+      // base + 0x402 of a listed PCI port lies beyond its card: the next
+      // device's, not the port's.
+      {"a listed PCI port whose high registers lie elsewhere",
+       {0xE800},
+       {{"0000:05:00.0", 0x070101, {{0xE800, 0xE807}, {0xE400, 0xE403}}},
+        {"0000:06:00.0", 0x010601, {{0xEC00, 0xEC1F}}}},
+       withStandardRegisters({0xE400, 0xE402, 0xE800, 0xE802})},
+      {"a PCI device that owns a standard port's extended control register",
+       {},
+       {{"0000:00:1f.0", 0x0c0330, {{0x0778, 0x077F}}}},
+       {0x278, 0x27A, 0x378, 0x37A, 0x3BC, 0x3BE, 0x67A, 0x7BE}},
+      // Nothing wraps round to the bottom of the I/O space (0x0001, 0x0401,
+      // 0x03FF, 0x03F2).
+      {"ports at the top of the I/O space",
+       {0xFFFD, 0xFFFF},
+       {{"0000:07:00.0", 0x070100, {{0xFFF0, 0xFFF7}}}},
+       withStandardRegisters({0xFFF0, 0xFFF2, 0xFFFD, 0xFFFF})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    system = FakePortGrant();
-    system.ids = c.ids;
-    system.env = c.env;
-    system.accounts[1001] = {"bob", 1001, "/home/bob"};
-    EXPECT_EQ(grant([this]() -> std::optional<uint16_t> {
-                system.steps.push_back("read");
-                return 0x2BC;
-              }),
-              kPortAccessGranted);
-    EXPECT_EQ(system.steps, c.steps);
-    EXPECT_EQ(std::count(system.askedPorts.begin(), system.askedPorts.end(), 0x2BC), 1);
+    EXPECT_EQ(ParallelPortRegisters(c.listed, c.pci), c.expected);
   }
-
-  // The child could not become the user: the base is not read, and the
-  // grant goes on without it.
-  system = FakePortGrant();
-  system.ids = root();
-  system.env = {"SUDO_UID=1001", "SUDO_GID=1001"};
-  system.accounts[1001] = {"bob", 1001, "/home/bob"};
-  system.failingStep = "uid";
-  bool read = false;
-  grant([&]() -> std::optional<uint16_t> {
-    read = true;
-    return 0x2BC;
-  });
-  EXPECT_FALSE(read);
-  EXPECT_EQ(std::count(system.askedPorts.begin(), system.askedPorts.end(), 0x2BC), 0);
 }
 
 // ioperm is asked once per run of neighbouring ports; a refusal part way

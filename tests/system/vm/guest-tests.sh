@@ -191,13 +191,16 @@ every_thread() {
   done
 }
 
-# Runs port_reach on every thread of process $1 (the port's registers, 0xcf8
-# and 0x80); its lines "TID PORT reached VALUE" or "TID PORT fault" go to
-# $probe_file.
+# Runs port_reach on every thread of process $1 at the ports that follow (by
+# default the port's registers, 0xcf8 and 0x80); its lines "TID PORT reached
+# VALUE" or "TID PORT fault" go to $probe_file.
 probe_file=
 probe() {
-  probe_file=$work/probe.$1
-  "$PORT_REACH" "$1" $base "$control" "$extended" 0xcf8 0x80 >"$probe_file"
+  local target=$1
+  shift
+  [ $# -gt 0 ] || set -- $base "$control" "$extended" 0xcf8 0x80
+  probe_file=$work/probe.$target
+  "$PORT_REACH" "$target" "$@" >"$probe_file"
 }
 
 # Every probed thread had outcome $2 ("reached" or "fault") at port $1.
@@ -249,6 +252,86 @@ main_window() {
   window_of "$1" '^Korvalinx$' 120
 }
 
+# True when process $1 holds a descriptor of a parport device or of /dev/port.
+port_descriptor() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    case $(readlink "$fd") in
+      /dev/parport* | /dev/port) return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# Chooses Help, Help in window $1 from the keyboard: Alt puts the menu bar
+# into keyboard mode at File, two steps right reach Help (past Settings), Down
+# opens it at About, the next Down is Help.
+help_help() {
+  local key
+  DISPLAY=$display timeout 30 xdotool windowfocus --sync "$1" 2>/dev/null || return 1
+  for key in alt Right Right Down Down Return; do
+    DISPLAY=$display timeout 10 xdotool key "$key" || return 1
+    sleep 0.5
+  done
+}
+
+# The PATH that a privileged start keeps, whatever it was given.
+fixed_path=/usr/local/bin:/usr/bin:/bin
+
+# A program that Korvalinx starts has no way to the port. In window $1 of the
+# program $2 (process $pid, started as $3 says: direct or ppdev), Help, Help
+# starts xdg-open with the help text beside the program; here xdg-open is a
+# script that notes its pid and waits to be released, put first on the fixed
+# PATH by a folder mounted over /usr/local/bin until it ends. The viewer
+# faults at the port's registers and holds no port descriptor and no
+# capability, while the program itself reaches the port (direct) or holds
+# its device (ppdev).
+viewer_without_port_access() {
+  local window=$1 program=$2 way=$3 viewers viewer
+  echo "The help text." >"$(dirname "$program")/korvalinx.txt"
+  viewers=$work/$label.viewer
+  mkdir -p "$viewers/bin"
+  chmod 1777 "$viewers"
+  mkfifo -m 666 "$viewers/release"
+  # The viewer's own $$ and $1, not this shell's.
+  # shellcheck disable=SC2016
+  printf '#!/bin/sh\necho "$$ $1" >%s/started.new && mv %s/started.new %s/started\nread -r _ <%s/release\n' \
+    "$viewers" "$viewers" "$viewers" "$viewers" >"$viewers/bin/xdg-open"
+  chmod 755 "$viewers/bin/xdg-open"
+  if ! mount --bind "$viewers/bin" /usr/local/bin; then
+    check "the viewer is put first on the PATH" false
+    return
+  fi
+  sleep 4 # the splash's calibration
+  check "Help, Help is chosen" help_help "$window"
+  check "the viewer starts" until_true 30 test -s "$viewers/started"
+  viewer=$(cut -d' ' -f1 "$viewers/started" 2>/dev/null)
+  check "the viewer is given the help text" \
+    grep -qx "[0-9]* $(dirname "$program")/korvalinx.txt" "$viewers/started"
+  if [ -n "$viewer" ]; then
+    echo "viewer $viewer: $(thread_states "$viewer")"
+    check "the viewer's port reach is probed" probe "$viewer"
+    cat "$probe_file"
+    check "  the viewer does not reach the data register" every_probed_thread $base fault
+    check "  nor the control register" every_probed_thread "$control" fault
+    check "  nor the extended control register" every_probed_thread "$extended" fault
+    ls -l "/proc/$viewer/fd"
+    check "the viewer holds no port descriptor" not port_descriptor "$viewer"
+    check "the viewer runs as $user" every_thread "$viewer" Uid "$user $user $user $user"
+    check "the viewer has no permitted capability" every_thread "$viewer" CapPrm $none
+    check "the viewer has no effective capability" every_thread "$viewer" CapEff $none
+  fi
+  if [ "$way" = direct ]; then
+    check "the program's port reach is probed again" probe "$pid" $base
+    check "  while the program reaches the data register" every_probed_thread $base reached
+  else
+    check "while the program holds the port's device" port_descriptor "$pid"
+  fi
+  check "the viewer is released" timeout 10 sh -c "echo >'$viewers/release'"
+  [ -n "$viewer" ] && check "the viewer ends" until_true 10 ended "$viewer"
+  umount -l /usr/local/bin
+}
+
 # ---- the cases
 # Each runs as $label, the case's name: its copy of the program lies in
 # $work/$label, its standard output and error in $work/$label.out and .err.
@@ -295,11 +378,13 @@ case_refusal() {
 }
 
 # The parport device as a member of lp: input mode while open, standard mode
-# after a close request, the settings saved; no direct port access at all.
+# after a close request, the settings saved; no direct port access at all, and
+# the help viewer it starts holds no port descriptor.
 case_ppdev_member() {
   local program window settings
   program=$(copy_program "$label")
   settings=$(dirname "$program")/korvalinx.ini
+  session+=("PATH=$fixed_path") # where the help viewer is found
   run_as member "$program"
   window=$(main_window "$pid")
   check "the window opens" [ -n "$window" ]
@@ -309,6 +394,7 @@ case_ppdev_member() {
   check "the threads' port reach is probed" probe "$pid"
   check "  no thread reaches the port's registers directly" every_probed_thread $base fault
   check "  no thread reaches 0xcf8" every_probed_thread 0xcf8 fault
+  viewer_without_port_access "$window" "$program" ppdev
   close_and_check "$window" "$settings" "parport device"
 }
 
@@ -333,8 +419,9 @@ case_ppdev_outsider() {
 
 # A direct start (file-capable copy run by a user outside lp, or root through
 # sudo for the user): direct I/O, the user's identity and no capability in
-# every thread, only the port's own registers reachable; a close request puts
-# the port back.
+# every thread, only the port's own registers reachable; through sudo, the
+# help viewer it starts has no port access; a close request puts the port
+# back.
 case_direct() {
   local how=$1 program window settings
   program=$(copy_program "$label")
@@ -372,7 +459,36 @@ case_direct() {
     every_probed_thread "$extended" reached
   check "  no thread reaches 0xcf8 (PCI configuration)" every_probed_thread 0xcf8 fault
   check "  no thread reaches 0x80" every_probed_thread 0x80 fault
+  [ "$how" = sudo ] && viewer_without_port_access "$window" "$program" direct
   close_and_check "$window" "$settings" "direct I/O"
+}
+
+# A base that the user's settings file names is not parallel-port hardware,
+# so a start through sudo grants none of its registers: with txtInputPort=$1
+# (CF7: base + 2 is the reset control register 0xCF9; 62: the keyboard
+# controller 0x64) no thread reaches base, base + 2 or base + 0x402, and
+# every thread still reaches the port at 0x378.
+case_settings_base() {
+  local text=$1 program settings window named register registers
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  printf '[Controls]\ntxtInputPort=%s\n' "$text" >"$settings"
+  chown "$user:$user" "$settings"
+  run_as sudo "$program"
+  window=$(main_window "$pid")
+  check "the window opens" [ -n "$window" ]
+  check "says it uses direct I/O" grep -q 'port access: direct I/O instructions' "$work/$label.err"
+  named=$((16#$text))
+  registers=("$(hex $named)" "$(hex $((named + 2)))" "$(hex $((named + 0x402)))")
+  check "the threads' port reach is probed" probe "$pid" $base "${registers[@]}"
+  cat "$probe_file"
+  check "  every thread reaches $base" every_probed_thread $base reached
+  for register in "${registers[@]}"; do
+    check "  no thread reaches $register" every_probed_thread "$register" fault
+  done
+  check "the close request is sent" close_request "$window"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
 }
 
 # Starts $2 the way $1 names (direct: a file-capable copy run by a user
@@ -529,6 +645,8 @@ else
     run_case ppdev-outsider case_ppdev_outsider
     run_case direct-file-capability case_direct file-capability
     run_case direct-sudo case_direct sudo
+    run_case settings-base-cf7 case_settings_base CF7
+    run_case settings-base-62 case_settings_base 62
     run_case sigterm-ppdev case_sigterm ppdev
     run_case sigterm-direct case_sigterm direct
     run_case capture-direct case_capture
