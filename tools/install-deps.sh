@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs with apt-get whatever building, testing and running Korvalinx needs
-# on Debian 12. Prints nothing when everything is already there.
+# on Debian 12. Prints nothing when everything is already there; otherwise
+# apt-get's own lines show how far it has come (on a fresh machine about 470
+# packages, a few minutes).
 set -euo pipefail
 
 packages=(
@@ -33,7 +35,9 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing with apt-get: ${missing[*]}"
+echo "(with what they need, about 470 packages and a few minutes on a fresh machine)"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
+echo "Installed."

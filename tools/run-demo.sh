@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds korvalinx-demo and starts it. Without a display it runs the demo
 # under Xvfb instead, lets it take and show a capture, saves a screenshot
-# and prints the screenshot's path.
+# and prints the screenshot's path. What is missing is installed first, and
+# apt-get and the build show their progress as they go.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --target korvalinx-demo >/dev/null
+echo "== build korvalinx-demo (a few minutes the first time)"
+cmake --preset default --log-level=WARNING
+cmake --build --preset default --target korvalinx-demo
 demo="$PWD/build/default/bin/korvalinx-demo"
+already="another copy is already running for this user"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   cd "$(dirname "$demo")"
@@ -33,16 +36,29 @@ cp "$demo" "$work/korvalinx-demo"
 cp build/default/bin/korvalinx.txt "$work/"
 printf '[Controls]\nchkContinousSample=1\ntxtDelay=1000\ntxtRate=0\ntxtChannel=1\ntxtInputPort=378\ntxtSamplesize=4000\n' \
   >"$work/korvalinx-demo.ini"
-(cd "$work" && QT_QPA_PLATFORM=xcb ./korvalinx-demo >/dev/null 2>&1) &
+(cd "$work" && QT_QPA_PLATFORM=xcb exec ./korvalinx-demo >/dev/null 2>"$work/demo.err") &
+demo_pid=$!
 
-# Wait for the window and the end of the splash panel's calibration.
+# Wait for the window and the end of the splash panel's calibration. One
+# instance runs per user: a demo this user already runs keeps this one from
+# starting, and it says so.
 wid=""
 for _ in $(seq 100); do
   wid=$(xdotool search --name '^Korvalinx$' 2>/dev/null | head -n 1 || true)
   [ -n "$wid" ] && break
+  kill -0 "$demo_pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$wid" ] || { echo "the demo did not open its window" >&2; exit 1; }
+if [ -z "$wid" ]; then
+  if grep -q "$already" "$work/demo.err"; then
+    echo "korvalinx-demo is already running for this user, so no second one opened." >&2
+    echo "Close it (or use it) and run tools/run-demo.sh again." >&2
+  else
+    echo "the demo did not open its window; it said:" >&2
+    cat "$work/demo.err" >&2
+  fi
+  exit 1
+fi
 sleep 4.5
 
 # Zoom out three times so that 800 samples fill the view.

@@ -1,5 +1,5 @@
-// The process entry: one instance at a time, port permission before any
-// window, then the window and its message loop. Every path ends with
+// The process entry: port permission before any window, one instance per
+// user, then the window and its message loop. Every path ends with
 // status 0.
 
 #include <QApplication>
@@ -63,7 +63,20 @@ int main(int argc, char** argv) {
   using namespace korvalinx;
   try {
     const std::string programPath = ProgramPath();
-    if (!AcquireInstanceMarker(InstanceName(programPath))) return 0;
+    const std::string programName = std::filesystem::path(programPath).filename().string();
+    // One instance per user and program. A second start says why no window
+    // comes, and ends.
+    const auto anotherCopyRuns = [&programPath, &programName] {
+      if (AcquireInstanceMarker(InstanceName(programPath))) return false;
+      std::fprintf(stderr, "%s: another copy is already running for this user\n",
+                   programName.c_str());
+      return true;
+    };
+#if defined(Q_OS_WIN)
+    // Before the driver service is asked for, which a second copy must leave
+    // alone.
+    if (anotherCopyRuns()) return 0;
+#endif
 
     // Port permission comes before Qt starts, so nothing of the toolkit ever
     // runs with the privilege that the grant needs, nor reads an environment
@@ -73,7 +86,13 @@ int main(int argc, char** argv) {
     // that the user's settings name.
     DeferredMessages portMessages;
     const int granted = EnablePortAccess(portMessages.sink());
-    const std::string programName = std::filesystem::path(programPath).filename().string();
+#if !defined(Q_OS_WIN)
+    // The marker belongs to whoever takes it: taken once a privileged start
+    // goes on as the user who started it, so that the copies of one user
+    // meet and those of another do not. A process that could not change user
+    // ends below without it.
+    if (granted != kPortAccessEndAtOnce && anotherCopyRuns()) return 0;
+#endif
     if (granted == kPortAccessRefused) {
       // A user who started the program from a terminal sees the refusal
       // there too, as the access line.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "support/TestRunFolder.h"
 
 int main(int argc, char** argv) {
+  korvalinx::testing::UseTestRunFolder();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   korvalinx::Application app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

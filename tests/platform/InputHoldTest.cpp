@@ -136,7 +136,10 @@ TEST_F(InputHoldTest, TicksOfATimerCoalesceAndAStoppedTimersTickIsDropped) {
     {
       InputHold hold({&window, nullptr, nullptr});
       timer.setEnabled(true);
-      QTest::qWait(50);  // dozens of intervals
+      // The first tick waits (however long the machine keeps it), then
+      // dozens of intervals more.
+      ASSERT_TRUE(QTest::qWaitFor([] { return InputHold::waiting() > 0; }, 10000));
+      QTest::qWait(50);
       EXPECT_EQ(log, Log{});
       EXPECT_EQ(InputHold::waiting(), 1) << "one pending tick per timer";
       if (c.stopDuringHold) timer.setEnabled(false);

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 
+#include "support/TestRunFolder.h"
+
 int main(int argc, char** argv) {
+  korvalinx::testing::UseTestRunFolder();
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "platform/Timer.h"
@@ -11,26 +12,39 @@ namespace korvalinx {
 namespace {
 
 TEST(TimerTest, EnablingRestartsTheIntervalOnlyWhenItWasDisabled) {
-  // The toolkit may let a long interval end up to 5 % early, and counts
-  // the remaining time that way: after 1.5 s of 10 s at most 9 s remain, a
-  // fresh countdown has at least 9.5 s.
+  // The toolkit may end a long interval up to 5 % early or late, and counts
+  // the remaining time that way. The bounds hold however long the machine
+  // keeps this thread between two lines: each is the interval, 5 % either
+  // way, less the time known to have passed: at least what the clock
+  // measured from a point after the start, at most what it measured from a
+  // point before it.
   constexpr int kInterval = 10000;
-  constexpr int kBetween = 9250;
+  constexpr double kEarly = 0.95 * kInterval;
+  constexpr double kLate = 1.05 * kInterval;
   Timer timer(kInterval, nullptr);
   EXPECT_FALSE(timer.enabled());
   timer.setEnabled(true);
+  QElapsedTimer sinceStart;  // started after the countdown: measures less
+  sinceStart.start();
   ASSERT_TRUE(timer.enabled());
   QTest::qWait(1500);
+  const auto passed = static_cast<double>(sinceStart.elapsed());  // before the look
   const int running = timer.remainingTime();
-  EXPECT_LT(running, kBetween);
+  EXPECT_LE(running, kLate - passed + 1.0);  // + 1: whole milliseconds
 
   timer.setEnabled(true);  // already enabled: the countdown goes on
   EXPECT_LE(timer.remainingTime(), running);
 
   timer.setEnabled(false);
   EXPECT_FALSE(timer.enabled());
+  QElapsedTimer sinceRestart;  // started before the countdown: measures more
+  sinceRestart.start();
   timer.setEnabled(true);  // afresh
-  EXPECT_GT(timer.remainingTime(), kBetween);
+  const int fresh = timer.remainingTime();
+  const auto atMost = static_cast<double>(sinceRestart.elapsed());  // after the look
+  // A countdown that went on would have at most 9 s left: this bound tells
+  // the two apart unless the machine held this thread for half a second.
+  EXPECT_GE(fresh, kEarly - atMost - 1.0);
 }
 
 TEST(TimerTest, EachTickRunsTheHandler) {

@@ -152,8 +152,11 @@ expect_exit_zero() {
 }
 
 # What an ordinary user's session hands the program, plus what sanitizer
-# builds need to run a set-user-id program.
-session=(DISPLAY="$display" HOME=/nonexistent LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0)
+# builds need to run a set-user-id program. The user's runtime folder is in
+# the work folder: the toolkit makes one in /tmp where none is given.
+install -d -m 700 -o "$user" "$work/runtime"
+session=(DISPLAY="$display" HOME=/nonexistent LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0
+  XDG_RUNTIME_DIR="$work/runtime")
 as_user=(setpriv --reuid "$user" --regid "$user" --clear-groups --)
 none="0000000000000000"
 

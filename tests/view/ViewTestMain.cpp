@@ -7,7 +7,10 @@
 
 #include <QGuiApplication>
 
+#include "support/TestRunFolder.h"
+
 int main(int argc, char** argv) {
+  korvalinx::testing::UseTestRunFolder();
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/MonotonicClock.h"
 #include "port/Port.h"
 #include "port/PortClock.h"
 #include "port/virtual/ReadPacer.h"
@@ -113,22 +114,66 @@ TEST_F(VirtualPortTest, ReadsOnAnotherThreadStartAfreshAndStayEvenlySpaced) {
   }
 }
 
-// The demo's calibration clock: reads timed with it take exactly their
-// nominal time, after a pause as well as in a run of reads, and however long
-// the thread is kept from them (here by sleeping, which the wall clock would
-// count and a busy machine does the same way).
+// The demo's calibration clock: a loop of reads timed with it measures the
+// instants that the reads stand for, one read's time each, and not the time
+// that the thread spent on them; a sleep inside the loop (the thread kept
+// from its reads, as a busy machine keeps it) does not count. After a pause
+// the instants are the clock's again, from the first read on, so the time
+// between the look at the port clock and that read counts too: however long
+// the machine took over it, which only the wall clock around the two can
+// bound. The pacer's own rules (ReadPacerTest) are checked with a scripted
+// clock; this checks the port's use of them with the real one.
 TEST_F(VirtualPortTest, ThePortClockTimesReadsByTheInstantsTheyStandFor) {
-  std::this_thread::sleep_for(60ms);  // longer than any hold-up: a fresh start
   constexpr int kReads = 100'000;
+  constexpr double kReadNs = 666.6;
+  constexpr double kNominalNs = kReads * kReadNs;
+  std::this_thread::sleep_for(60ms);  // longer than any hold-up: a fresh start
+  const int64_t afterPause = MonotonicNowNs();
+  int readsSincePause = 0;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "after a pause" : "right after other reads");
+    const int64_t before = MonotonicNowNs();
+    if (run == 1) {
+      (void)ReadPort(kBase);  // the clock is looked at just after a read
+      ++readsSincePause;
+    }
     const int64_t t0 = PortClockNs();
-    for (int i = 0; i < kReads; ++i) {
+    (void)ReadPort(kBase);
+    const int64_t afterFirst = MonotonicNowNs();
+    int64_t sleptNs = 0;
+    for (int i = 1; i < kReads; ++i) {
+      if (i == kReads / 2) {
+        const int64_t start = MonotonicNowNs();
+        std::this_thread::sleep_for(5ms);
+        sleptNs = MonotonicNowNs() - start;
+      }
       (void)ReadPort(kBase);
-      if (i == kReads / 2) std::this_thread::sleep_for(10ms);
     }
     const int64_t t1 = PortClockNs();
-    EXPECT_NEAR(static_cast<double>(t1 - t0), kReads * 666.6, run == 0 ? 5'000.0 : 2.0);
+    const int64_t end = MonotonicNowNs();
+    const auto measured = static_cast<double>(t1 - t0);
+
+    // The instants never run ahead of the reads: at least the nominal time.
+    EXPECT_GE(measured, kNominalNs - 2.0);
+    // A sleep that outlasted a pause (a loaded machine) starts the instants
+    // afresh at the clock, and so does a thread kept from its reads for
+    // longer than the pacer pays back. Each shows in the loop's wall time,
+    // which otherwise exceeds the nominal time by the sleep and small change.
+    const bool heldUpForAPause =
+        sleptNs >= demo::ReadPacing::kPauseNs ||
+        static_cast<double>(end - before) >= kNominalNs + demo::ReadPacing::kPauseNs;
+    if (heldUpForAPause) {
+      // Then the instants may catch up with the clock, which they had
+      // followed since the pause, a read's time per read: t0 is no earlier
+      // than that, t1 no later than the clock.
+      EXPECT_LE(measured, static_cast<double>(end - afterPause) - readsSincePause * kReadNs + 2.0);
+    } else if (run == 0) {
+      // Up to the time between the look at the clock and the first read.
+      EXPECT_LE(measured, kNominalNs + static_cast<double>(afterFirst - before) + 2.0);
+    } else {
+      EXPECT_NEAR(measured, kNominalNs, 2.0);
+    }
+    readsSincePause += kReads;
   }
 }
 
