@@ -234,10 +234,8 @@ class TMain : public QMainWindow {
   bool placedWithFrame_ = false;
 };
 
-// The one window; set by CreateMainWindow.
-extern TMain* Main;
-
-// Creates the window and runs its open sequence (the window is not shown).
+// Creates the one window, named "Main", and runs its open sequence (the
+// window is not shown). The caller keeps it: nothing else refers to it.
 TMain* CreateMainWindow(WindowOptions options);
 
 }  // namespace korvalinx

@@ -74,8 +74,6 @@ void FitCaptions(QWidget* group) {
 
 }  // namespace
 
-TMain* Main = nullptr;
-
 template <typename T>
 T* TMain::add(const char* name, QWidget* parent) {
   T* w = new T(parent);
@@ -106,9 +104,7 @@ TMain::TMain(WindowOptions options)
   move(648, 210);
 }
 
-TMain::~TMain() {
-  if (Main == this) Main = nullptr;
-}
+TMain::~TMain() = default;
 
 void TMain::buildLayout() {
   QWidget* client = surface_;
@@ -360,9 +356,9 @@ void TMain::Repaint() {
 }
 
 TMain* CreateMainWindow(WindowOptions options) {
-  Main = new TMain(std::move(options));
-  Main->FormCreate();
-  return Main;
+  auto* window = new TMain(std::move(options));
+  window->FormCreate();
+  return window;
 }
 
 }  // namespace korvalinx

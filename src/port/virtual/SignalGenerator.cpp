@@ -26,10 +26,6 @@ bool BurstLine(int64_t ns) {
   return u < kBurstLengthNs && u % kBurstPulsePeriodNs < kBurstPulsePeriodNs / 2;
 }
 
-int64_t UartBitStartNs(int64_t index) {
-  return (index * kNsPerSecond + kUartBaud - 1) / kUartBaud;
-}
-
 bool UartLine(int64_t ns) {
   const int64_t u = FloorMod(ns, kUartCycleNs) - kUartStartNs;
   if (u < 0) return true;

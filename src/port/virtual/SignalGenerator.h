@@ -46,9 +46,6 @@ inline constexpr std::string_view kUartText = "Hello from Korvalinx!\r\n";
 inline constexpr int64_t kUartCycleNs = kBurstCycleNs;
 inline constexpr int64_t kUartStartNs = 20'000;
 inline constexpr int64_t kUartBitsPerFrame = 10;  // start, 8 data, stop
-// When bit `index` of the text's frames begins, counted from the first start
-// bit: the boundaries of a 115,200 baud line rounded up to whole nanoseconds.
-int64_t UartBitStartNs(int64_t index);
 bool UartLine(int64_t ns);
 
 // Channels 3 to 5: an SPI master in mode 0 (clock idle low, data valid on
