@@ -306,6 +306,10 @@ TEST(CaptureTimeText, TheHolesMustAgreeWithEachOtherAndTheCapture) {
        "gap-time-us = 2.000001, but"},
       {gaps("gaps = 2\ngap-time-us = 3\nlongest-gap-us = 1\ngap = 2 1\ngap = 5 2\n"),
        "longest-gap-us = 1, but the longest gap line is 2"},
+      // Lengths that each fit a double but whose sum does not.
+      {gaps("gaps = 2\ngap-time-us = 1e308\nlongest-gap-us = 1.5e308\ngap = 2 1.5e308\n"
+            "gap = 3 1.5e308\n"),
+       "but the gap lines add up to inf"},
       {gaps(kNoHoles + "gaps = 0\n"), "line 10: gaps is given twice"},
       {gaps("gaps = -1\n"), "line 7: gaps is not a whole number"},
       {gaps("gaps = 0\ngap-time-us = -1\n"), "line 8: gap-time-us is not a number of 0 or more"},
