@@ -64,11 +64,26 @@ void TMain::Save1Click() {
   if (!SaveDialog1->Execute()) return;
   const std::string& file = SaveDialog1->fileName;
   const AnalyzerState& s = analyzerState;
+  // A time file beside it that Load refused still holds what its user had
+  // (the true period, trigger and time): it is kept under another name, and
+  // when it cannot be, nothing is saved.
+  const KeptTimeFile kept = KeepUnusableTimeFile(file);
+  if (!kept.result) {
+    reportFileFailure(kept.result.message +
+                      "\nThe time file beside the capture file could not be kept, so nothing "
+                      "was saved.");
+    return;
+  }
   FileResult r = SaveCaptureFile(file, s.capture.samples.data());
   // The time base goes beside the dump, which stays as other programs read
   // it; only a saved dump gets one.
   if (r)
     r = SaveCaptureTimeFile(file, s.capture.info, s.capture.samples.data(), kCaptureBufferSize);
+  if (!kept.keptAs.empty())
+    ShowMessage("The time file \"" + CaptureTimePath(file) + "\" could not be used (" +
+                    kept.reason + "), so it was kept as \"" + kept.keptAs +
+                    "\" before the capture was saved.",
+                "Korvalinx");
   if (!r) reportFileFailure(r.message);
 }
 
@@ -84,7 +99,9 @@ void TMain::Load1Click() {
     } else {
       // The loaded capture's time: the one saved beside it, or, for a file
       // without one (or with one that cannot be used), that of the present
-      // calibration and Divisor, fixed from now on.
+      // calibration and Divisor, fixed from now on. Either way it holds no
+      // more samples than the file did; the buffer past them keeps what it
+      // showed, as after a capture of fewer samples.
       const CaptureTimeLoad time = LoadCaptureTimeFile(file, s.capture.samples.data(), loaded);
       if (time.kind == CaptureTimeLoad::Kind::Used) {
         s.capture.info = time.capture;
@@ -92,8 +109,9 @@ void TMain::Load1Click() {
         s.capture.info = CaptureInfo{};
         s.capture.info.origin = CaptureOrigin::Loaded;
         s.capture.info.timeBase = s.nextTimeBase();
+        s.capture.info.sampleCount = static_cast<int32_t>(loaded);
       }
-      if (time.kind == CaptureTimeLoad::Kind::Refused) reportFileFailure(time.problem);
+      if (!time.problem.empty()) reportFileFailure(time.problem);
     }
   }
   Repaint();

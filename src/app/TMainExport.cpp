@@ -53,9 +53,23 @@ FileResult Export(const std::string& path, ExportFormat format) {
   return WriteSigrokSessionFile(path, c.samples.data(), ExportedCount(), period, names);
 }
 
+// Says what was looked for and where: a program outside the search path is
+// not found, though it may well be installed.
 std::string PulseViewMissingMessage() {
-  return "PulseView is not installed (there is no program \"pulseview\" on the search path).\n"
-         "On Debian or Ubuntu, install it with:\n\n    sudo apt install pulseview";
+  const QString path = qEnvironmentVariable("PATH");
+  return "PulseView was not found: there is no program \"pulseview\" in the folders of the "
+         "search path (PATH = " +
+         (path.isEmpty() ? std::string("nothing") : path.toStdString()) +
+         ").\nIf it is installed elsewhere, add its folder to PATH. On Debian or Ubuntu, "
+         "install it with:\n\n    sudo apt install pulseview";
+}
+
+// Export and Open in PulseView before any capture would write a buffer of
+// zeros that nothing ever took.
+bool NothingCaptured() {
+  if (analyzerState.capture.info.origin != CaptureOrigin::None) return false;
+  ShowMessage("Nothing has been captured yet: there is nothing to export.", "Korvalinx");
+  return true;
 }
 
 std::string PulseViewFailedMessage(const QString& program) {
@@ -66,6 +80,7 @@ std::string PulseViewFailedMessage(const QString& program) {
 }  // namespace
 
 void TMain::Export1Click() {
+  if (NothingCaptured()) return;
   if (!ExportDialog1->Execute()) return;
   const std::string& path = ExportDialog1->fileName;
   const FileResult r = Export(path, FormatFor(path, ExportDialog1->filterIndex));
@@ -75,8 +90,10 @@ void TMain::Export1Click() {
 // The session goes to a folder of its own in the temporary folder, which
 // only this user may enter; it is removed when PulseView ends (PulseView
 // has read the file long before). A PulseView still open when this program
-// ends keeps its file.
+// ends keeps its file. A time base that a session cannot state goes as VCD,
+// which PulseView reads when told its format ("-i file -I vcd").
 void TMain::OpenInPulseView1Click() {
+  if (NothingCaptured()) return;
   const QString program = QStandardPaths::findExecutable("pulseview");
   if (program.isEmpty()) {
     ShowMessage(PulseViewMissingMessage(), "Korvalinx");
@@ -91,15 +108,22 @@ void TMain::OpenInPulseView1Click() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   };
-  const std::string session = folder + "/korvalinx-capture.sr";
-  if (const FileResult r = Export(session, ExportFormat::SigrokSession); !r.ok) {
+  const auto period = static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs());
+  const bool asSession = SigrokSampleRate(period) != 0;
+  const std::string file =
+      folder + (asSession ? "/korvalinx-capture.sr" : "/korvalinx-capture.vcd");
+  if (const FileResult r =
+          Export(file, asSession ? ExportFormat::SigrokSession : ExportFormat::Vcd);
+      !r.ok) {
     removeFolder();
     reportFileFailure(r.message);
     return;
   }
+  QStringList arguments{QString::fromStdString(file)};
+  if (!asSession) arguments = {"-i", QString::fromStdString(file), "-I", "vcd"};
   StartProgram(
-      program, {QString::fromStdString(session)},
-      [program] { ShowMessage(PulseViewFailedMessage(program), "Korvalinx"); }, removeFolder);
+      program, arguments, [program] { ShowMessage(PulseViewFailedMessage(program), "Korvalinx"); },
+      removeFolder);
 }
 
 }  // namespace korvalinx

@@ -32,12 +32,29 @@ struct CaptureTimeLoad {
   };
   Kind kind = Kind::Absent;
   CaptureInfo capture;
+  // For the user: why a refused file was not used, or which informational
+  // lines of a used one were left out (its time is used all the same).
+  // Empty when there is nothing to say.
   std::string problem;
+  std::string reason;  // the reason alone, without the file's name
 };
 
 // Reads the time file beside `capturePath`, whose first `loaded` samples
 // were just read into `samples`.
 CaptureTimeLoad LoadCaptureTimeFile(const std::string& capturePath, const uint8_t* samples,
                                     size_t loaded);
+
+// A time file that Load would refuse still holds what its user had (the true
+// period, the trigger, the time), so Save never replaces it: it is renamed
+// first, to "<name>.time.bak" (or .bak2, .bak3 ... when that is taken).
+struct KeptTimeFile {
+  FileResult result;   // a failure to rename it: nothing may be saved then
+  std::string keptAs;  // its new name; empty when there was nothing to keep
+  std::string reason;  // why Load would not use it
+};
+
+// Keeps the time file beside `capturePath` under another name when it is
+// one that Load would refuse for the capture file there now.
+KeptTimeFile KeepUnusableTimeFile(const std::string& capturePath);
 
 }  // namespace korvalinx

@@ -3,12 +3,14 @@
 // nothing of the times of a capture on screen until another replaces it.
 
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 
 #include "acquire/CaptureStop.h"
 #include "app/WindowFixture.h"
 #include "core/FormatSampleTime.h"
 #include "files/CaptureTimeFile.h"
+#include "files/CaptureTimeText.h"
 
 namespace korvalinx {
 namespace {
@@ -190,10 +192,13 @@ TEST_F(CaptureTimeTest, AnUnusableTimeFileIsReportedAndIgnored) {
     const char* reason;
   };
   const Case cases[] = {
-      {"cut short", good.substr(0, good.find("us-per-read")), "no us-per-read"},
-      {"edited", "format = 1\nsample-period-us = 5\nus-per-read = 1\ndivisor = 2\nsamples = 10\n",
+      {"cut short", good.substr(0, good.find("samples = 5000") + 11),
+       "no end line: the file was cut short"},
+      {"edited",
+       "format = 1\nsample-period-us = 5\nus-per-read = 1\ndivisor = 2\nsamples = 10\n"
+       "samples-fnv1a64 = 0000000000000000\n",
        "is not us-per-read x (1 + divisor)"},
-      {"another capture's", good, "other samples"},
+      {"another capture's", good, "does not match the samples in the capture file"},
   };
   type({{w->txtRate, "4"}});
   for (const Case& c : cases) {
@@ -213,10 +218,113 @@ TEST_F(CaptureTimeTest, AnUnusableTimeFileIsReportedAndIgnored) {
         << answerer.messages[0].text;
     EXPECT_NE(answerer.messages[0].text.find(c.reason), std::string::npos)
         << answerer.messages[0].text;
-    // The capture still loads, with the present calibration and Divisor.
+    // The capture still loads, with the present calibration and Divisor,
+    // and holds what the file held.
     EXPECT_EQ(analyzerState.capture.samples[0], static_cast<uint8_t>(ReadWholeFile(file)[0]));
     EXPECT_EQ(w->lblNumSamples->text(), "500.00 us");  // 100 x 1 us x 5
+    EXPECT_EQ(analyzerState.capture.info.sampleCount, kCaptureBufferSize);
   }
+}
+
+// The time file as a script that knows the format would change it: the end
+// line made again for the new text.
+std::string Resealed(std::string text, const std::string& from, const std::string& to) {
+  text.erase(text.rfind("end = "));
+  text.replace(text.find(from), from.size(), to);
+  char end[32];
+  std::snprintf(end, sizeof end, "end = %016llx\n",
+                static_cast<unsigned long long>(
+                    SamplesDigest(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+  return text + end;
+}
+
+TEST_F(CaptureTimeTest, AnInformationalFieldOutOfRangeIsToldAndTheTimeKept) {
+  TMain* w = start(1, "2");
+  sample();
+  const std::string file = path("capture.kvx");
+  answerer.fileAnswers = {file};
+  w->Save1->trigger();
+  const std::string timeFile = CaptureTimePath(file);
+  WriteWholeFile(timeFile,
+                 Resealed(ReadWholeFile(timeFile), "\nchannel = 1\n", "\nchannel = 99\n"));
+
+  restart(7, "5");
+  w = window;
+  answerer.messageAnswers = {MessageResult::Ok};
+  load(file);
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  const std::string& told = answerer.messages[0].text;
+  EXPECT_NE(told.find(timeFile), std::string::npos) << told;
+  EXPECT_NE(told.find("channel = 99 is not a channel from 1 to 8"), std::string::npos) << told;
+  // The time is the file's, not that of the fields.
+  EXPECT_EQ(w->lblNumSamples->text(), "300.00 us");
+  EXPECT_EQ(analyzerState.capture.info.sampleCount, 5000);
+  EXPECT_EQ(analyzerState.capture.info.trigger, TriggerOutcome::EdgeSeen);
+  EXPECT_EQ(analyzerState.capture.info.channel, 0);
+}
+
+TEST_F(CaptureTimeTest, TheHolesOfACaptureAreSavedAndLoadedExactly) {
+  TMain* w = start(1, "2");
+  sample();
+  CaptureTiming timing;
+  timing.measuredDurationUs = 15052.123456789;
+  timing.measuredPeriodUs = 3.0000000000000004;
+  timing.gaps = {{1, 1.0 / 3.0}, {2500, 52.5}, {4999, 0.1 + 0.2}};
+  timing.realtime = true;
+  analyzerState.capture.info.timing = timing;
+  const std::string file = path("holes.kvx");
+  answerer.fileAnswers = {file};
+  w->Save1->trigger();
+  const std::string time = ReadWholeFile(CaptureTimePath(file));
+  for (const char* line :
+       {"\ngaps = 3\n", "\nrealtime = yes\n", "\ngap = 2500 52.5\n", "\nlongest-gap-us = 52.5\n"})
+    EXPECT_NE(time.find(line), std::string::npos) << line << " in\n" << time;
+
+  restart(7, "5");
+  load(file);
+  EXPECT_EQ(analyzerState.capture.info.timing, timing);
+  EXPECT_TRUE(answerer.messages.empty());
+}
+
+// Nothing the user had is lost silently: a time file that Load refused is
+// kept, under a name that is said, when Save writes over its capture.
+TEST_F(CaptureTimeTest, SaveOverARefusedTimeFileKeepsItAndSaysSo) {
+  TMain* w = start(1, "2");
+  sample();
+  const std::string file = path("capture.kvx");
+  answerer.fileAnswers = {file};
+  w->Save1->trigger();
+  const std::string timeFile = CaptureTimePath(file);
+  const std::string cut = ReadWholeFile(timeFile).substr(0, 200);
+  WriteWholeFile(timeFile, cut);
+
+  restart(7, "5");
+  w = window;
+  answerer.messageAnswers = {MessageResult::Ok};
+  load(file);
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_NE(answerer.messages[0].text.find(".bak"), std::string::npos) << answerer.messages[0].text;
+
+  answerer.messages.clear();
+  answerer.messageAnswers = {MessageResult::Ok};
+  answerer.fileAnswers = {file};
+  w->Save1->trigger();
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  const std::string& told = answerer.messages[0].text;
+  EXPECT_NE(told.find("kept as \"" + timeFile + ".bak\""), std::string::npos) << told;
+  EXPECT_NE(told.find("cut short"), std::string::npos) << told;
+  EXPECT_EQ(ReadWholeFile(timeFile + ".bak"), cut);
+  // The new time file is the loaded capture's own, and loads.
+  EXPECT_NE(ReadWholeFile(timeFile).find("\norigin = loaded\n"), std::string::npos);
+  answerer.messages.clear();
+  load(file);
+  EXPECT_TRUE(answerer.messages.empty());
+
+  // A Save over a time file that fits replaces it, as a Save always did.
+  answerer.fileAnswers = {file};
+  w->Save1->trigger();
+  EXPECT_TRUE(answerer.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(timeFile + ".bak2"));
 }
 
 TEST_F(CaptureTimeTest, ACaptureStoppedBeforeItsTriggerKeepsTheCaptureBefore) {

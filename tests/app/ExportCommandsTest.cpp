@@ -210,8 +210,9 @@ class PulseViewTest : public ExportCommandsTest {
   void FakePulseView(const std::string& body) {
     const std::string script = path("bin/pulseview");
     WriteWholeFile(script, "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '" +
-                               path("args") + "'\ncp \"$1\" '" + path("copy.sr") + "'\n" + body +
-                               "\n");
+                               path("args") + "'\nif [ \"$1\" = -i ]; then cp \"$2\" '" +
+                               path("copy.vcd") + "'; else cp \"$1\" '" + path("copy.sr") +
+                               "'; fi\n" + body + "\n");
     ::chmod(script.c_str(), 0755);
   }
   bool TempIsEmpty() const { return fs::is_empty(path("tmp")); }
@@ -265,24 +266,64 @@ TEST_F(PulseViewTest, AFailureWhileACaptureHoldsTheInputIsToldAfterIt) {
   EXPECT_EQ(answerer.messages.size(), 1u);
 }
 
-TEST_F(PulseViewTest, WithoutPulseViewSaysHowToGetItAndWritesNothing) {
+TEST_F(PulseViewTest, WithoutPulseViewSaysWhereItWasLookedForAndHowToGetIt) {
   answerer.messageAnswers = {MessageResult::Ok};
   window->OpenInPulseView1->trigger();
   ASSERT_EQ(answerer.messages.size(), 1u);
-  EXPECT_TRUE(Holds(answerer.messages[0].text, "sudo apt install pulseview"))
-      << answerer.messages[0].text;
+  const std::string& told = answerer.messages[0].text;
+  EXPECT_TRUE(Holds(told, "sudo apt install pulseview")) << told;
+  // Only the search path was looked at: it may be installed elsewhere.
+  EXPECT_TRUE(Holds(told, "\"pulseview\"")) << told;
+  EXPECT_TRUE(Holds(told, "(PATH = " + path("bin") + ")")) << told;
+  EXPECT_FALSE(Holds(told, "not installed")) << told;
   EXPECT_TRUE(TempIsEmpty());
+}
 
-  // A capture that a session cannot hold is reported, and nothing is left.
+// A time base that a session cannot state goes to PulseView as VCD, which
+// it reads when told the format.
+TEST_F(PulseViewTest, ACaptureASessionCannotHoldGoesAsVcd) {
   FakePulseView("exit 0");
   analyzerState.capture.info.timeBase = {6000, 0};
-  answerer.messageAnswers = {MessageResult::Ok};
+  window->OpenInPulseView1->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(path("args")) && TempIsEmpty(); }, 10000));
+  const std::string args = ReadWholeFile(path("args"));
+  const std::string vcd = args.substr(3, args.find('\n', 3) - 3);
+  EXPECT_EQ(args, "-i\n" + vcd + "\n-I\nvcd\n");
+  EXPECT_EQ(fs::path(vcd).filename(), "korvalinx-capture.vcd");
+  EXPECT_EQ(fs::path(vcd).parent_path().parent_path(), fs::path(path("tmp")));
+  EXPECT_EQ(ReadWholeFile(path("copy.vcd")),
+            VcdText(analyzerState.capture.samples.data(), 500, 6000, AnalyzerChannelNames()));
+  QTest::qWait(200);  // time for a report that must not come
+  EXPECT_TRUE(answerer.messages.empty());
+}
+
+// Before any capture the buffer holds nothing that was taken: Export and
+// Open in PulseView say so and write nothing.
+TEST_F(PulseViewTest, BeforeAnyCaptureNothingIsExported) {
+  FakePulseView("exit 0");
+  analyzerState.capture.info = CaptureInfo{};
+  ASSERT_EQ(analyzerState.capture.info.origin, CaptureOrigin::None);
+  answerer.messageAnswers = {MessageResult::Ok, MessageResult::Ok};
+  answerer.fileAnswers = {path("none.vcd")};
+  window->Export1->trigger();
   window->OpenInPulseView1->trigger();
   ASSERT_EQ(answerer.messages.size(), 2u);
-  EXPECT_TRUE(Holds(answerer.messages[1].text, "VCD")) << answerer.messages[1].text;
+  for (const auto& message : answerer.messages)
+    EXPECT_TRUE(Holds(message.text, "Nothing has been captured yet")) << message.text;
+  EXPECT_TRUE(answerer.fileRequests.empty()) << "the dialog was shown";
+  EXPECT_FALSE(fs::exists(path("none.vcd")));
   EXPECT_TRUE(TempIsEmpty());
   QTest::qWait(200);
   EXPECT_FALSE(fs::exists(path("args"))) << "PulseView was started";
+
+  // A load is a capture to export.
+  const std::string file = path("loaded.kvx");
+  WriteWholeFile(file, "abc");
+  answerer.fileAnswers = {file, path("loaded.vcd")};
+  window->Load1->trigger();
+  window->Export1->trigger();
+  EXPECT_TRUE(fs::exists(path("loaded.vcd")));
+  EXPECT_EQ(answerer.messages.size(), 2u);
 }
 
 }  // namespace

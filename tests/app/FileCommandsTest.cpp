@@ -3,10 +3,14 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QTest>
+#include <filesystem>
 #include <vector>
 
 #include "app/DisplaySurface.h"
 #include "app/WindowFixture.h"
+#include "files/CaptureTimeFile.h"
+#include "files/ChannelNames.h"
+#include "files/VcdFile.h"
 
 namespace korvalinx {
 namespace {
@@ -89,6 +93,63 @@ TEST_F(FileCommandsTest, ACancelAfterAnEarlierChoiceReadsAndWritesNothing) {
   analyzerState.capture.samples.fill(0x11);
   window->Save1->trigger();
   EXPECT_EQ(static_cast<uint8_t>(ReadWholeFile(file)[0]), 0x77);
+}
+
+// A capture file shorter than the buffer is a capture of what it held: F
+// fits those samples and Export writes them, whether or not a time file
+// came with it. The buffer past them keeps what it showed.
+TEST_F(FileCommandsTest, AShortCaptureFileHoldsOnlyItsOwnSamples) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  window->pnlAuthor->setVisible(false);
+  const std::string file = path("short.kvx");
+  WriteWholeFile(file, "0123456789");
+  struct Case {
+    const char* what;
+    std::string timeFile;  // "" for none
+    bool told;
+  };
+  const Case cases[] = {
+      {"without a time file", "", false},
+      // One that tells of more samples than the file holds is refused.
+      {"with a time file of a longer capture",
+       "format = 1\nsample-period-us = 1\nus-per-read = 1\ndivisor = 0\nsamples = 11\n"
+       "samples-fnv1a64 = 0000000000000000\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(CaptureTimePath(file));
+    if (!c.timeFile.empty()) WriteWholeFile(CaptureTimePath(file), c.timeFile);
+    analyzerState.capture.samples.fill(0xAA);
+    answerer.messages.clear();
+    answerer.messageAnswers = {MessageResult::Ok};
+    answerer.fileAnswers = {file};
+    window->Load1->trigger();
+    EXPECT_EQ(answerer.messages.size(), c.told ? 1u : 0u);
+    EXPECT_EQ(analyzerState.capture.info.sampleCount, 10);
+    EXPECT_EQ(analyzerState.capture.info.origin, CaptureOrigin::Loaded);
+    EXPECT_EQ(analyzerState.capture.samples[9], '9');
+    EXPECT_EQ(analyzerState.capture.samples[10], 0xAA);
+
+    window->cmdZoomIN->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+    EXPECT_EQ(analyzerState.visibleCount, 10u);
+
+    const std::string vcd = path("short.vcd");
+    answerer.fileAnswers = {vcd};
+    window->Export1->trigger();
+    const auto period = static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs());
+    EXPECT_EQ(ReadWholeFile(vcd),
+              VcdText(analyzerState.capture.samples.data(), 10, period, AnalyzerChannelNames()));
+  }
+
+  // An empty file is a capture of no samples: nothing to export.
+  WriteWholeFile(file, "");
+  std::filesystem::remove(CaptureTimePath(file));
+  answerer.fileAnswers = {file};
+  window->Load1->trigger();
+  EXPECT_EQ(analyzerState.capture.info.sampleCount, 0);
 }
 
 TEST_F(FileCommandsTest, FailuresAreToldWithTheFileName) {
