@@ -1,12 +1,19 @@
 #include "port/PortMode.h"
 
 #include "core/AnalyzerState.h"
+#include "port/InputModeWrites.h"
 #include "port/Port.h"
+#include "port/PortRestoreFromSignal.h"
 
 namespace korvalinx {
 
 void SetInputMode() {
   const int32_t base = analyzerState.portBase;
+  const InputModeWrites section;
+  if (!section.allowed()) return;  // a signal is ending the process
+  // Before the writes: a signal that comes between them finds the restore
+  // ready.
+  PreparePortRestore(base);
   WritePort(base + kExtendedControlOffset, 0x20);
   WritePort(base + kControlRegisterOffset, 0x20);
 }
@@ -15,6 +22,11 @@ void RestorePortMode() {
   const int32_t base = analyzerState.portBase;
   WritePort(base + kExtendedControlOffset, 0x00);
   WritePort(base + kControlRegisterOffset, 0x00);
+}
+
+void RestorePortModeFromSignal() {
+  ShutOutInputModeWrites();
+  RestorePortFromSignal();
 }
 
 }  // namespace korvalinx

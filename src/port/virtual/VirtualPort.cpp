@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 
 #include "core/AnalyzerState.h"
 #include "core/MonotonicClock.h"
 #include "port/Port.h"
 #include "port/PortClock.h"
+#include "port/PortMode.h"
+#include "port/PortRestoreFromSignal.h"
 #include "port/virtual/ReadPacer.h"
 #include "port/virtual/SignalGenerator.h"
 
@@ -56,6 +59,9 @@ std::array<uint8_t, 0x10000> registers = [] {
 
 demo::ReadPacer<SteadyClock> pacer;
 
+std::atomic<bool> restorePrepared{false};
+std::atomic<int32_t> restoreBase{0};
+
 }  // namespace
 
 uint8_t ReadPort(int32_t port) {
@@ -68,6 +74,19 @@ uint8_t ReadPort(int32_t port) {
 
 void WritePort(int32_t port, uint8_t value) {
   registers[static_cast<uint16_t>(port)] = value;
+}
+
+void PreparePortRestore(int32_t base) {
+  restoreBase = base;
+  restorePrepared = true;
+}
+
+// Two stores into the register file: the process ends right after them.
+void RestorePortFromSignal() {
+  if (!restorePrepared) return;
+  const int32_t base = restoreBase;
+  registers[static_cast<uint16_t>(base + kExtendedControlOffset)] = 0x00;
+  registers[static_cast<uint16_t>(base + kControlRegisterOffset)] = 0x00;
 }
 
 // The demo's reads are its clock: a calibration timed with it measures the
