@@ -1,9 +1,13 @@
 #include "app/PortModeAtExit.h"
 
+#include <QtGlobal>
 #include <atomic>
 #include <cstdlib>
 
 #include "port/PortMode.h"
+#if defined(Q_OS_UNIX)
+#include "platform/CloseOnSignals.h"
+#endif
 
 namespace korvalinx {
 namespace {
@@ -15,6 +19,12 @@ void RestoreAtExit() {
 }
 
 }  // namespace
+
+void RestorePortModeOnEndingSignals() {
+#if defined(Q_OS_UNIX)
+  EndOnSignalsAfter(&RestorePortModeFromSignal);
+#endif
+}
 
 void ArmPortRestoreAtExit() {
   static const bool registered = std::atexit(RestoreAtExit) == 0;
