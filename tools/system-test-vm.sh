@@ -4,8 +4,8 @@
 # ppdev loaded, Xvfb inside), and checks what it does there: the parport
 # device as a member of lp and outside lp, direct I/O through a file-capable
 # copy and through sudo (identity, capabilities and port reach of every
-# thread), SIGTERM in both ways, the start-up refusal without a port, and no
-# kernel fault. Prints one line per case and "N passed, N failed"; exits 1
+# thread), SIGTERM in both ways, SIGHUP and SIGTERM at once (a logout), the
+# start-up refusal without a port, and no kernel fault. Prints one line per case and "N passed, N failed"; exits 1
 # when a case failed or the machine did not finish.
 #
 # The kernel package that linux-image-amd64 depends on is fetched with
@@ -26,7 +26,8 @@ timeout_s=${KORVALINX_VM_TIMEOUT:-900}
 started=$(date +%s)
 
 cases=(refusal ppdev-member ppdev-outsider direct-file-capability direct-sudo sigterm-ppdev
-  sigterm-direct capture-direct display-lost-ppdev display-lost-direct kernel)
+  sigterm-direct capture-direct display-lost-ppdev display-lost-direct hangup-then-term-ppdev
+  kernel)
 
 if [ "$(uname -m)" != x86_64 ]; then
   echo "system test (VM): SKIP, the emulated machine is a PC (x86_64 hosts only)"
