@@ -7,8 +7,9 @@
 # thread), a sudo start whose settings file names a base that is no parallel
 # port's (CF7, 62: none of its registers reachable), the help viewer started
 # from a direct and a parport start (no port access, no port descriptor),
-# SIGTERM in both ways, the start-up refusal without a port, and no
-# kernel fault. Prints one line per case and "N passed, N failed"; exits 1
+# SIGTERM in both ways, SIGHUP and SIGTERM at once (a logout), the start-up
+# refusal without a port, and no kernel fault. Prints one line per case and
+# "N passed, N failed"; exits 1
 # when a case failed or the machine did not finish.
 #
 # The kernel package that linux-image-amd64 depends on is fetched with
@@ -30,7 +31,7 @@ started=$(date +%s)
 
 cases=(refusal ppdev-member ppdev-outsider direct-file-capability direct-sudo settings-base-cf7
   settings-base-62 sigterm-ppdev sigterm-direct capture-direct display-lost-ppdev
-  display-lost-direct kernel)
+  display-lost-direct hangup-then-term-ppdev kernel)
 
 if [ "$(uname -m)" != x86_64 ]; then
   echo "system test (VM): SKIP, the emulated machine is a PC (x86_64 hosts only)"

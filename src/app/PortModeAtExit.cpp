@@ -1,10 +1,14 @@
 #include "app/PortModeAtExit.h"
 
+#include <QtGlobal>
 #include <atomic>
 #include <cstdlib>
 
 #include "core/AnalyzerState.h"
 #include "port/PortMode.h"
+#if defined(Q_OS_UNIX)
+#include "platform/CloseOnSignals.h"
+#endif
 
 namespace korvalinx {
 namespace {
@@ -16,6 +20,12 @@ void RestoreAtExit() {
 }
 
 }  // namespace
+
+void RestorePortModeOnEndingSignals() {
+#if defined(Q_OS_UNIX)
+  EndOnSignalsAfter(&RestorePortModeFromSignal);
+#endif
+}
 
 void ArmPortRestoreAtExit() {
   static const bool registered = std::atexit(RestoreAtExit) == 0;

@@ -136,11 +136,17 @@ int main(int argc, char** argv) {
     // The calibration times the port with the port's own clock: the wall
     // clock for a real port, the instants of the reads for the demo's.
     options.calibrationClock = &PortClockNs;
+    // The window's open sequence puts the port into input mode: an end of the
+    // process other than the close sequence or File, Exit puts it back. A
+    // signal that ends the process does so from its handler, installed
+    // before the open sequence, so that no moment is left between the
+    // port's opening and the window's handlers in which a signal ends the
+    // process with the port in input mode.
+    RestorePortModeOnEndingSignals();
     TMain* window = CreateMainWindow(std::move(options));
-    // The window's open sequence put the port into input mode: an end of the
-    // process other than the close sequence or File, Exit puts it back, and
-    // the session's end, kill and Ctrl+C are the window's close request.
     ArmPortRestoreAtExit();
+    // The session's end, kill and Ctrl+C are the window's close request (the
+    // first of them; a later one restores the port and ends the process).
 #if defined(Q_OS_UNIX)
     CloseOnSignals closeOnSignals(window);
 #endif

@@ -1,6 +1,7 @@
 #include "platform/CloseOnSignals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,13 +17,29 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int pipeEnds[2] = {-1, -1};
 std::atomic<int> signalsSeen{0};
+std::atomic<void (*)()> endRoutine{nullptr};
 struct sigaction previous[std::size(kSignals)];
+
+// Runs the routine given to EndOnSignalsAfter, then the signal's default
+// action: the process ends by it.
+void EndBySignal(int number) {
+  if (void (*routine)() = endRoutine.load()) routine();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
+  // The signal is held off while its handler runs: let it through now.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, number);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(number);
+}
 
 void OnSignal(int number) {
   if (signalsSeen.fetch_add(1) > 0) {
-    // The second: the close has not ended the process, so end it now.
-    std::signal(number, SIG_DFL);
-    std::raise(number);
+    // Not the first: the close has not ended the process, so end it now.
+    EndBySignal(number);
     return;
   }
   const int saved = errno;
@@ -32,7 +49,24 @@ void OnSignal(int number) {
   errno = saved;
 }
 
+// While one of the three is handled on a thread, the others wait there.
+void Install(void (*handler)(int), struct sigaction* saved) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (const int number : kSignals) sigaddset(&action.sa_mask, number);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    sigaction(kSignals[i], &action, saved != nullptr ? &saved[i] : nullptr);
+  }
+}
+
 }  // namespace
+
+void EndOnSignalsAfter(void (*beforeEnd)()) {
+  endRoutine = beforeEnd;
+  Install(EndBySignal, nullptr);
+}
 
 CloseOnSignals::CloseOnSignals(QWidget* window) : window_(window) {
   if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -44,13 +78,7 @@ CloseOnSignals::CloseOnSignals(QWidget* window) : window_(window) {
     }
     closeWindow();
   });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    sigaction(kSignals[i], &action, &previous[i]);
-  }
+  Install(OnSignal, previous);
 }
 
 CloseOnSignals::~CloseOnSignals() {

@@ -1,7 +1,8 @@
 // The ways a run can end besides the close button: a signal (the session
-// ends, kill, Ctrl+C) is the window's close request, a second signal ends at
-// once, and an end through the runtime's exit with the window open (the
-// display connection lost) still puts the port back into its standard mode.
+// ends, kill, Ctrl+C) is the window's close request, a second signal puts the
+// port back and ends the process by that signal, and an end through the
+// runtime's exit with the window open (the display connection lost) still
+// puts the port back into its standard mode.
 
 #include <signal.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/PortModeAtExit.h"
 #include "app/WindowFixture.h"
@@ -98,19 +101,47 @@ TEST_F(EndOfSessionTest, ASignalClosesAModalBoxFirst) {
   EXPECT_TRUE(Exists(settingsPath));
 }
 
-TEST(EndOfSessionDeathTest, ASecondSignalEndsAtOnce) {
+// A signal that ends the process puts the port back first, from its handler:
+// every one after the first (a logout sends SIGHUP, then SIGTERM), and any
+// one while no close request can be made (after the open sequence put the
+// port into input mode and before the window's handlers are in place, or
+// after they are gone). The process ends by that signal, and the restore
+// is for the port the open sequence put into input mode, not the base typed
+// since. The scripted port writes the restore to standard error.
+TEST_F(EndOfSessionTest, ASignalThatEndsTheProcessRestoresThePortFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        QWidget window;
-        window.show();
-        CloseOnSignals closer(&window);
-        ::raise(SIGTERM);  // a close request, which this loop never handles
-        ::raise(SIGTERM);
-        std::fprintf(stderr, "still running\n");
-        std::exit(0);  // NOLINT(concurrency-mt-unsafe): the death test's child ends
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
+  enum class Handlers { Installed, NotYet, Gone };
+  struct Case {
+    const char* what;
+    Handlers handlers;
+    std::vector<int> sent;  // the last one ends the process
+  };
+  const Case cases[] = {
+      {"SIGHUP, then SIGTERM", Handlers::Installed, {SIGHUP, SIGTERM}},
+      {"SIGTERM twice", Handlers::Installed, {SIGTERM, SIGTERM}},
+      {"SIGINT, then SIGHUP", Handlers::Installed, {SIGINT, SIGHUP}},
+      {"SIGTERM before the window's handlers", Handlers::NotYet, {SIGTERM}},
+      {"SIGHUP after the window's handlers", Handlers::Gone, {SIGHUP}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          RestorePortModeOnEndingSignals();  // as the program's start does, before the window
+          TMain* w = open();
+          w->txtInputPort->setText("278");
+          std::optional<CloseOnSignals> closer;
+          if (c.handlers != Handlers::NotYet) closer.emplace(w);
+          if (c.handlers == Handlers::Gone) closer.reset();
+          // The window's loop does not run meanwhile: a close request is
+          // never handled.
+          for (const int number : c.sent) ::raise(number);
+          std::fprintf(stderr, "still running\n");
+          std::exit(0);  // NOLINT(concurrency-mt-unsafe): the death test's child ends
+        },
+        ::testing::KilledBySignal(c.sent.back()),
+        "signal restore: write 0x77A=0x00\nsignal restore: write 0x37A=0x00\n$");
+  }
 }
 
 // What the port saw, printed after every other exit routine has run.

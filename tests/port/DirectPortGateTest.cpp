@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/Port.h"
+#include "port/PortRestoreFromSignal.h"
 #include "port/backends/HardwareAccess.h"
 #include "port/backends/PortGate.h"
 
@@ -50,6 +51,10 @@ TEST(DirectPortAccess, PortsOutsideTheGrantReadEmptyBusWithoutAFault) {
     WritePort(port, 0x00);
   }
   EXPECT_EQ(PortAccessDescription(0x378).rfind("direct I/O instructions", 0), 0u);
+  // A restore from a signal handler goes through the same gate: a fault
+  // there would end the process by SIGSEGV instead, without the restore.
+  PreparePortRestore(0x278);
+  RestorePortFromSignal();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -38,6 +39,10 @@ class FakeParportDevice final : public ParportDevice {
 
   std::vector<std::string> calls;
   std::vector<std::string> faults;  // calls on descriptors that are not open
+
+  // Runs after each register or mode call, outside the fake's lock, with
+  // the call as recorded: a test holds the caller there, or acts meanwhile.
+  std::function<void(const std::string& call)> afterCall;
 
   std::vector<std::string> takeCalls() {
     std::lock_guard lock(mutex_);
@@ -82,21 +87,34 @@ class FakeParportDevice final : public ParportDevice {
     return plain(fd, reverse ? "direction reverse" : "direction forward", true);
   }
   int read(int fd, ParportRegister reg, std::uint8_t& value) override {
-    std::lock_guard lock(mutex_);
-    record(fd, "read " + Name(reg));
-    if (registerError != 0) return registerError;
-    value = reg == ParportRegister::Data ? data : reg == ParportRegister::Status ? status : control;
-    return 0;
+    const std::string call = "read " + Name(reg);
+    int result = 0;
+    {
+      std::lock_guard lock(mutex_);
+      record(fd, call);
+      result = registerError;
+      if (result == 0) {
+        value = reg == ParportRegister::Data     ? data
+                : reg == ParportRegister::Status ? status
+                                                 : control;
+      }
+    }
+    after(call);
+    return result;
   }
   int write(int fd, ParportRegister reg, std::uint8_t value) override {
-    std::lock_guard lock(mutex_);
     char text[32];
     std::snprintf(text, sizeof text, "write %s 0x%02X", Name(reg).c_str(), value);
-    record(fd, text);
-    if (registerError != 0) return registerError;
-    if (reg == ParportRegister::Control) control = value;
-    if (reg == ParportRegister::Data) data = value;
-    return 0;
+    int result = 0;
+    {
+      std::lock_guard lock(mutex_);
+      record(fd, text);
+      result = registerError;
+      if (result == 0 && reg == ParportRegister::Control) control = value;
+      if (result == 0 && reg == ParportRegister::Data) data = value;
+    }
+    after(text);
+    return result;
   }
   std::string groupName(const std::string&) override { return group; }
   std::int64_t nowMs() override { return now; }
@@ -113,9 +131,15 @@ class FakeParportDevice final : public ParportDevice {
     calls.push_back(names_[fd] == "parport0" ? call : call + " " + names_[fd]);
   }
   int plain(int fd, const std::string& call, bool registerCall = false) {
-    std::lock_guard lock(mutex_);
-    record(fd, call);
+    {
+      std::lock_guard lock(mutex_);
+      record(fd, call);
+    }
+    after(call);
     return registerCall ? registerError.load() : 0;
+  }
+  void after(const std::string& call) {
+    if (afterCall) afterCall(call);
   }
 
   std::mutex mutex_;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "FakeParportDevice.h"
@@ -41,6 +43,7 @@ class ParportIoSpaceTest : public ::testing::Test {
 
   ParportFixtureTree tree;
   FakeParportDevice device;
+  ParportSignalRestore signalRestore;  // outlives the space, which withdraws from it
   ParportIoSpace space{device, tree.root()};
   std::vector<std::string> notices;
   std::vector<std::string> captions;
@@ -229,6 +232,117 @@ TEST_F(ParportIoSpaceTest, ThePortListingIsReadAgainAtMostOnceASecond) {
   device.now += ParportIoSpace::kListingAgeMs;
   EXPECT_EQ(space.read(0x3BC), device.data);
   EXPECT_EQ(device.takeCalls().front(), "open parport2");
+}
+
+// ---- The restore from a signal handler (ParportSignalRestore)
+
+const Calls kRestoreFromSignal{"mode compat", "write control 0x00", "direction forward"};
+
+// The driver's calls of the program's restore on the descriptor held, and
+// no more: the process's end releases and closes. No lock is taken: a
+// handler may have interrupted the capture's thread inside a read, which
+// holds the space's lock meanwhile.
+TEST_F(ParportIoSpaceTest, ARestoreFromASignalMakesTheRestoreCallsWithoutALock) {
+  space.prepareSignalRestore(0x378, signalRestore);
+  SetInputModeAt(space, 0x378);
+  device.takeCalls();
+
+  std::promise<void> inRead;
+  std::promise<void> letGo;
+  std::shared_future<void> letGoFuture = letGo.get_future().share();
+  device.afterCall = [&](const std::string& call) {
+    if (call != "read data") return;
+    inRead.set_value();
+    letGoFuture.wait();
+  };
+  std::thread capture([this] { space.read(0x378); });
+  inRead.get_future().wait();
+  auto restored = std::async(std::launch::async, [this] { signalRestore.restore(); });
+  const bool done = restored.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  letGo.set_value();
+  capture.join();
+  ASSERT_TRUE(done) << "the restore waited for the capture's read";
+  device.afterCall = nullptr;
+
+  EXPECT_EQ(device.takeCalls(),
+            (Calls{"read data", "mode compat", "write control 0x00", "direction forward"}));
+  EXPECT_TRUE(device.faults.empty());
+}
+
+// A port busy when the window opened is put into input mode when a later
+// access finds it free: from then on a restore from a signal reaches it.
+TEST_F(ParportIoSpaceTest, ARestoreFromASignalReachesADeviceOpenedLater) {
+  device.claimResults = {EBUSY};
+  space.prepareSignalRestore(0x378, signalRestore);
+  SetInputModeAt(space, 0x378);
+  device.takeCalls();
+  signalRestore.restore();
+  EXPECT_TRUE(device.takeCalls().empty()) << "nothing held yet";
+
+  device.now += ParportConnection::kRetryMs;
+  space.read(0x378);
+  EXPECT_EQ(device.takeCalls(), (Calls{"open parport0", "exclusive", "claim", "mode byte",
+                                       "write control 0x00", "direction reverse", "read data"}));
+  signalRestore.restore();
+  EXPECT_EQ(device.takeCalls(), kRestoreFromSignal);
+  EXPECT_TRUE(device.faults.empty());
+}
+
+// After the close sequence gave the device back (or the device was lost, or
+// the process's end shut it), its descriptor is closed: a later restore from
+// a signal must not use its number, which may name another file by then.
+TEST(ParportSignalRestoreTest, ARestoreFromASignalLeavesAClosedDescriptorAlone) {
+  using Close = void (*)(ParportIoSpace&, FakeParportDevice&);
+  const std::pair<const char*, Close> closings[] = {
+      {"the close sequence",
+       [](ParportIoSpace& space, FakeParportDevice&) { RestorePortModeAt(space, 0x378); }},
+      {"the device lost",
+       [](ParportIoSpace& space, FakeParportDevice& device) {
+         device.registerError = ENODEV;
+         space.read(0x378);
+       }},
+      {"the process's end", [](ParportIoSpace& space, FakeParportDevice&) { space.shutdown(); }},
+  };
+  for (const auto& [what, close] : closings) {
+    SCOPED_TRACE(what);
+    ParportFixtureTree tree;
+    tree.addPort(0, 0x378);
+    FakeParportDevice device;
+    ParportSignalRestore signalRestore;
+    ParportIoSpace space(device, tree.root());
+    space.prepareSignalRestore(0x378, signalRestore);
+    SetInputModeAt(space, 0x378);
+    close(space, device);
+    ASSERT_TRUE(device.openFds().empty());
+    device.takeCalls();
+    signalRestore.restore();
+    EXPECT_TRUE(device.takeCalls().empty());
+    EXPECT_TRUE(device.faults.empty());
+  }
+}
+
+// The close sequence gives the device back on the window's thread while a
+// handler's restore on another thread is between two of its calls: the
+// descriptor stays open, so the handler's next calls reach the device and
+// not a file that got its number.
+TEST_F(ParportIoSpaceTest, ACloseDuringARestoreFromASignalLeavesTheDescriptorOpen) {
+  space.prepareSignalRestore(0x378, signalRestore);
+  SetInputModeAt(space, 0x378);
+  device.takeCalls();
+  bool closed = false;
+  device.afterCall = [&](const std::string& call) {
+    if (call != "mode compat" || closed) return;
+    closed = true;
+    std::thread([this] { RestorePortModeAt(space, 0x378); }).join();
+  };
+  signalRestore.restore();
+  device.afterCall = nullptr;
+
+  EXPECT_EQ(device.takeCalls(),
+            (Calls{"mode compat", "mode compat", "write control 0x00", "direction forward",
+                   "release", "write control 0x00", "direction forward"}));
+  EXPECT_EQ(device.openFds().size(), 1u);
+  EXPECT_EQ(device.faults, std::vector<std::string>{});
 }
 
 TEST(ParportIoSpaceListingTest, NoListingMeansNoDevice) {

@@ -7,6 +7,7 @@
 #include "core/MonotonicClock.h"
 #include "port/Port.h"
 #include "port/PortClock.h"
+#include "port/PortRestoreFromSignal.h"
 #include "port/virtual/ReadPacer.h"
 #include "port/virtual/SignalGenerator.h"
 #include "port/virtual/VirtualPort.h"
@@ -43,6 +44,22 @@ TEST_F(VirtualPortTest, RegistersReadBackWhatWasWritten) {
     EXPECT_EQ(ReadPort(c.readAt), c.value) << std::hex << c.writeAt;
   }
   EXPECT_EQ(ReadPort(0x0401), 0x33);  // a later write elsewhere leaves it alone
+}
+
+// The restore from a signal handler: the prepared port's two mode registers
+// back to 0, whatever base the window shows by then.
+TEST_F(VirtualPortTest, ARestoreFromASignalPutsThePreparedPortBack) {
+  for (const int32_t base : {0x278, 0x3BC}) {
+    WritePort(base + 0x402, 0x20);
+    WritePort(base + 2, 0x20);
+  }
+  PreparePortRestore(0x278);
+  UsePortBase(0x3BC);
+  RestorePortFromSignal();
+  EXPECT_EQ(ReadPort(0x67A), 0x00);
+  EXPECT_EQ(ReadPort(0x27A), 0x00);
+  EXPECT_EQ(ReadPort(0x7BE), 0x20);
+  EXPECT_EQ(ReadPort(0x3BE), 0x20);
 }
 
 TEST_F(VirtualPortTest, DataRegisterCarriesTheGeneratorAtAnyBase) {

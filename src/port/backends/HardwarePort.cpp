@@ -4,7 +4,11 @@
 // each access pays one predictable branch. On Linux a direct access also
 // looks up its address among the granted ports (PortGate).
 
+#include <atomic>
+
 #include "port/Port.h"
+#include "port/PortMode.h"
+#include "port/PortRestoreFromSignal.h"
 #include "port/backends/HardwareAccess.h"
 #include "port/backends/HardwareChoice.h"
 
@@ -21,7 +25,9 @@ PortGate directPorts;
 
 #if defined(__linux__)
 ParportIoSpace& Parports() {
-  static LinuxParportDevice device;
+  // Never destroyed: a signal handler may still call it while the process
+  // ends (ParportSignalRestore).
+  static LinuxParportDevice& device = *new LinuxParportDevice;
   static ParportIoSpace space(device, "/");
   return space;
 }
@@ -30,6 +36,14 @@ ParportIoSpace& Parports() {
 }  // namespace hardware
 
 namespace {
+
+// What a restore from a signal handler reaches: the parport device's
+// descriptor, or the port base that direct access writes.
+#if defined(__linux__)
+ParportSignalRestore parportSignalRestore;
+#endif
+std::atomic<bool> signalRestorePrepared{false};
+std::atomic<int32_t> signalRestoreBase{0};
 
 inline uint8_t In(uint16_t address) {
   uint8_t value;
@@ -68,6 +82,37 @@ void WritePort(int32_t port, uint8_t value) {
 
 // The card's registers are where the card is; the base only picks them.
 void UsePortBase(int32_t) {}
+
+void PreparePortRestore(int32_t base) {
+#if defined(__linux__)
+  if (!hardware::directAccess) {
+    hardware::Parports().prepareSignalRestore(static_cast<uint16_t>(base), parportSignalRestore);
+    return;
+  }
+#endif
+  signalRestoreBase = base;
+  signalRestorePrepared = true;
+}
+
+void RestorePortFromSignal() {
+#if defined(__linux__)
+  if (!hardware::directAccess) {
+    parportSignalRestore.restore();
+    return;
+  }
+#endif
+  if (!signalRestorePrepared) return;
+  const int32_t base = signalRestoreBase;
+  for (const int32_t offset : {kExtendedControlOffset, kControlRegisterOffset}) {
+    const auto address = static_cast<uint16_t>(base + offset);
+#if defined(__linux__)
+    // The gate is a table that does not change after start-up: no lock.
+    hardware::directPorts.write(address, 0x00, Out);
+#else
+    Out(address, 0x00);
+#endif
+  }
+}
 
 void UseDirectPortAccess(std::span<const uint16_t> ports) {
   hardware::directPorts.allow(ports);

@@ -1,8 +1,13 @@
 #include "port/backends/ScriptedPort.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <utility>
 
 #include "port/Port.h"
+#include "port/PortMode.h"
+#include "port/PortRestoreFromSignal.h"
 
 namespace korvalinx {
 namespace scripted {
@@ -13,6 +18,33 @@ uint64_t readCount = 0;
 bool logReads = false;
 std::vector<uint16_t> readAddresses;
 std::vector<PortWrite> writes;
+WriteHook writeHook;
+
+std::atomic<bool> restorePrepared{false};
+std::atomic<int32_t> restoreBase{0};
+
+// "signal restore: write 0x77A=0x00\n" with write(2) alone: no stdio in a
+// signal handler.
+void EchoSignalWrite(uint16_t address, uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  static constexpr char kPrefix[] = "signal restore: write 0x";
+  char line[64];
+  std::size_t n = 0;
+  for (const char c : kPrefix) {
+    if (c != '\0') line[n++] = c;
+  }
+  bool leading = true;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const int digit = (address >> shift) & 0xF;
+    if (leading && digit == 0 && shift > 0) continue;
+    leading = false;
+    line[n++] = kDigits[digit];
+  }
+  for (const char c : {'=', '0', 'x', kDigits[value >> 4], kDigits[value & 0xF], '\n'}) {
+    line[n++] = c;
+  }
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, n);
+}
 
 }  // namespace
 
@@ -22,6 +54,7 @@ void Reset() {
   logReads = false;
   readAddresses.clear();
   writes.clear();
+  writeHook = nullptr;
 }
 
 void SetScript(ReadScript s) {
@@ -47,6 +80,9 @@ void SetLogReads(bool on) {
 const std::vector<PortWrite>& Writes() {
   return writes;
 }
+void SetWriteHook(WriteHook hook) {
+  writeHook = std::move(hook);
+}
 
 }  // namespace scripted
 
@@ -59,7 +95,23 @@ uint8_t ReadPort(int32_t port) {
 }
 
 void WritePort(int32_t port, uint8_t value) {
-  scripted::writes.push_back({static_cast<uint16_t>(port), value});
+  using namespace scripted;
+  const PortWrite write{static_cast<uint16_t>(port), value};
+  writes.push_back(write);
+  if (writeHook) writeHook(write);
+}
+
+void PreparePortRestore(int32_t base) {
+  scripted::restoreBase = base;
+  scripted::restorePrepared = true;
+}
+
+void RestorePortFromSignal() {
+  using namespace scripted;
+  if (!restorePrepared) return;
+  const int32_t base = restoreBase;
+  EchoSignalWrite(static_cast<uint16_t>(base + kExtendedControlOffset), 0x00);
+  EchoSignalWrite(static_cast<uint16_t>(base + kControlRegisterOffset), 0x00);
 }
 
 void UsePortBase(int32_t) {}

@@ -1,6 +1,9 @@
 #pragma once
 // The scripted port of the tests: every read asks the script for its value,
-// every access is counted, every write recorded.
+// every access is counted, every write recorded. A restore from a signal
+// handler records nothing in memory (it may not allocate, and the process
+// ends right after it): it writes its writes to standard error, one line
+// each ("signal restore: write 0x77A=0x00"), for a death test to read.
 
 #include <cstdint>
 #include <functional>
@@ -14,11 +17,15 @@ struct PortWrite {
   bool operator==(const PortWrite&) const = default;
 };
 
+// Runs after each write is recorded (not for a restore from a signal).
+using WriteHook = std::function<void(const PortWrite&)>;
+
 // The value of read number `index` (counted from 0 since the last reset) at
 // `address`.
 using ReadScript = std::function<uint8_t(uint64_t index, uint16_t address)>;
 
-// Forgets the script, the counters and the write log; reads return 0.
+// Forgets the script, the counters, the write log and the hook; reads
+// return 0. The port prepared for a restore from a signal stays.
 void Reset();
 // Reads follow `script`.
 void SetScript(ReadScript script);
@@ -29,5 +36,6 @@ uint64_t ReadCount();
 const std::vector<uint16_t>& ReadAddresses();  // kept only while logging is on
 void SetLogReads(bool on);
 const std::vector<PortWrite>& Writes();
+void SetWriteHook(WriteHook hook);
 
 }  // namespace korvalinx::scripted

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "port/InputModeWrites.h"
+
 namespace korvalinx {
 
 namespace {
@@ -54,6 +56,7 @@ bool ParportConnection::attempt(std::optional<ParportFault>& fault) {
     return false;
   }
   fd_ = fd;
+  if (signalRestore_ != nullptr) signalRestore_->publish(device_, fd_);
   if (auto replayFault = replay()) {
     fault = replayFault;
     return false;
@@ -62,6 +65,9 @@ bool ParportConnection::attempt(std::optional<ParportFault>& fault) {
 }
 
 std::optional<ParportFault> ParportConnection::replay() {
+  // The replay may put the port into input mode, as SetInputMode does.
+  const InputModeWrites section;
+  if (!section.allowed()) return std::nullopt;  // a signal is ending the process
   if (mode_) {
     if (const int error = device_.setMode(fd_, *mode_)) return lose(error);
   }
@@ -140,8 +146,20 @@ void ParportConnection::shutdown() {
   closeDevice();
 }
 
+void ParportConnection::publishTo(ParportSignalRestore* restore) {
+  if (signalRestore_ == restore) return;
+  // A descriptor that a restore from a signal handler may be using is never
+  // closed: the connection lets go of it (the process is ending).
+  if (signalRestore_ != nullptr && fd_ >= 0 && !signalRestore_->withdraw(fd_)) fd_ = -1;
+  signalRestore_ = restore;
+  if (signalRestore_ != nullptr && fd_ >= 0) signalRestore_->publish(device_, fd_);
+}
+
 void ParportConnection::closeDevice() {
-  if (fd_ >= 0) device_.close(fd_);
+  if (fd_ < 0) return;
+  // Withdrawn before the close; left open when a restore from a signal
+  // handler may be using it (the process is ending by that signal).
+  if (signalRestore_ == nullptr || signalRestore_->withdraw(fd_)) device_.close(fd_);
   fd_ = -1;
 }
 

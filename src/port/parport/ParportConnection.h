@@ -33,6 +33,10 @@
 // Writes made while the device could not be opened are remembered and
 // replayed when it opens, so that a port that was busy at start-up still
 // reads its data lines as inputs once it is free.
+//
+// The connection of the port that the program puts into input mode also
+// publishes its descriptor for a restore from a signal handler
+// (ParportSignalRestore), from its open to its close.
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +45,7 @@
 #include "port/parport/ParportDevice.h"
 #include "port/parport/ParportListing.h"
 #include "port/parport/ParportProblem.h"
+#include "port/parport/ParportSignalRestore.h"
 
 namespace korvalinx {
 
@@ -56,6 +61,10 @@ class ParportConnection {
 
   // The descriptor while the device is open and claimed; -1 otherwise.
   int fd() const { return fd_; }
+
+  // From now on the descriptor is published to `restore` while the device is
+  // open; nullptr: no longer (withdrawn now).
+  void publishTo(ParportSignalRestore* restore);
 
   // Opens and claims the device unless it is open, or failed less than
   // kRetryMs ago. True when it is open; `fault` tells why a new attempt
@@ -99,6 +108,7 @@ class ParportConnection {
   // Standard mode was written: the next control write with the direction
   // clear ends the restore.
   bool restoring_ = false;
+  ParportSignalRestore* signalRestore_ = nullptr;
 };
 
 }  // namespace korvalinx

@@ -148,6 +148,17 @@ bool ParportIoSpace::anyListed() {
   return !listing_.empty();
 }
 
+void ParportIoSpace::prepareSignalRestore(std::uint16_t base, ParportSignalRestore& restore) {
+  std::lock_guard lock(mutex_);
+  const Target target = resolve(base);
+  ParportConnection* connection = target.reg == Register::Data ? target.connection : nullptr;
+  if (signalRestoreConnection_ != nullptr && signalRestoreConnection_ != connection) {
+    signalRestoreConnection_->publishTo(nullptr);
+  }
+  signalRestoreConnection_ = connection;
+  if (connection != nullptr) connection->publishTo(&restore);
+}
+
 std::string ParportIoSpace::describe(std::uint16_t base) {
   std::lock_guard lock(mutex_);
   const Target target = resolve(base);

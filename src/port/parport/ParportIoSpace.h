@@ -77,6 +77,11 @@ class ParportIoSpace {
   // Every port still held is given back; later accesses open it again.
   void shutdown();
 
+  // The device of the port at `base` publishes its descriptor to `restore`
+  // while it is open (from now on, also when it opens later); the device
+  // named before stops. A base with no device: none does.
+  void prepareSignalRestore(std::uint16_t base, ParportSignalRestore& restore);
+
  private:
   enum class Register : std::uint8_t { Data, Status, Control, ExtendedControl };
   struct Target {
@@ -110,6 +115,7 @@ class ParportIoSpace {
   std::map<std::string, std::unique_ptr<ParportConnection>> connections_;  // by device path
   std::set<std::pair<std::string, ParportProblem>> noticed_;
   MessageFn notice_;
+  ParportConnection* signalRestoreConnection_ = nullptr;
 
   static thread_local Route route_;
   static std::atomic<std::uint64_t> generation_;

@@ -16,6 +16,8 @@
 #include "core/MonotonicClock.h"
 #include "port/Port.h"
 #include "port/PortClock.h"
+#include "port/PortMode.h"
+#include "port/PortRestoreFromSignal.h"
 #include "port/virtual/ReadPacer.h"
 #include "port/virtual/SignalGenerator.h"
 
@@ -60,6 +62,9 @@ demo::ReadPacer<SteadyClock> pacer;
 // the window's thread, read by the capture's: relaxed, it carries nothing else.
 std::atomic<uint16_t> dataRegister{0x378};
 
+std::atomic<bool> restorePrepared{false};
+std::atomic<int32_t> restoreBase{0};
+
 }  // namespace
 
 uint8_t ReadPort(int32_t port) {
@@ -76,6 +81,19 @@ void UsePortBase(int32_t base) {
 
 void WritePort(int32_t port, uint8_t value) {
   registers[static_cast<uint16_t>(port)] = value;
+}
+
+void PreparePortRestore(int32_t base) {
+  restoreBase = base;
+  restorePrepared = true;
+}
+
+// Two stores into the register file: the process ends right after them.
+void RestorePortFromSignal() {
+  if (!restorePrepared) return;
+  const int32_t base = restoreBase;
+  registers[static_cast<uint16_t>(base + kExtendedControlOffset)] = 0x00;
+  registers[static_cast<uint16_t>(base + kControlRegisterOffset)] = 0x00;
 }
 
 // The demo's reads are its clock: a calibration timed with it measures the

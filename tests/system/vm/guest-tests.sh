@@ -602,6 +602,25 @@ case_display_lost() {
   check "standard mode after (control $(control_register))" not input_mode
 }
 
+# SIGHUP and SIGTERM to process $1 one right after the other, as a logout
+# sends them.
+hangup_then_term() {
+  kill -HUP "$1" && kill -TERM "$1"
+}
+
+# The first is the window's close request, the second puts the port back and
+# ends the program by that signal (status 143), unless the close ended it
+# first (status 0). Either way the port is back in standard mode.
+case_hangup_then_term() {
+  local program
+  program=$(copy_program "$label")
+  start_open ppdev "$program"
+  check "SIGHUP then SIGTERM are sent" hangup_then_term "$pid"
+  finish "$pid" 60
+  check "ends by SIGTERM or the close (status $exit_status)" grep -qxE '143|0' <<<"$exit_status"
+  check "standard mode after (control $(control_register))" not input_mode
+}
+
 # No oops, warning or fault of the kernel during the whole run.
 case_kernel() {
   dmesg >"$work/dmesg.txt"
@@ -653,6 +672,8 @@ else
     run_case display-lost-ppdev case_display_lost ppdev
     start_display
     run_case display-lost-direct case_display_lost direct
+    start_display
+    run_case hangup-then-term-ppdev case_hangup_then_term
   else
     echo "guest: the parport modules did not load"
   fi
