@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "port/Port.h"
+#include "port/PortClock.h"
 
 namespace korvalinx {
 namespace scripted {
 namespace {
 
 ReadScript script;
+ClockScript clock;
 uint64_t readCount = 0;
 bool logReads = false;
 std::vector<uint16_t> readAddresses;
@@ -18,6 +20,7 @@ std::vector<PortWrite> writes;
 
 void Reset() {
   script = nullptr;
+  clock = nullptr;
   readCount = 0;
   logReads = false;
   readAddresses.clear();
@@ -33,6 +36,10 @@ void SetValues(std::vector<uint8_t> values) {
     if (v.empty()) return 0;
     return index < v.size() ? v[index] : v.back();
   };
+}
+
+void SetClock(ClockScript c) {
+  clock = std::move(c);
 }
 
 uint64_t ReadCount() {
@@ -63,5 +70,9 @@ void WritePort(int32_t port, uint8_t value) {
 }
 
 void UsePortBase(int32_t) {}
+
+int64_t PortClockNs() {
+  return scripted::clock ? scripted::clock(scripted::readCount) : 0;
+}
 
 }  // namespace korvalinx
