@@ -22,6 +22,7 @@
 #include "port/backends/HardwareAccess.h"
 #include "port/parport/ParportListing.h"
 #include "port/permission/DirectPorts.h"
+#include "port/permission/RealtimeLimit.h"
 
 namespace korvalinx {
 
@@ -182,6 +183,8 @@ std::optional<UserAccount> LinuxPortGrant::lookUpUser(uint32_t uid) {
 }
 
 bool LinuxPortGrant::setGroups(const std::optional<UserAccount>& account, uint32_t gid) {
+  // Root for another user (sudo, pkexec), the first step of giving root up.
+  RaiseRealtimeLimitForCapture();
   if (account) {
     if (initgroups(account->name.c_str(), gid) != 0) return fail("initgroups", errno);
     return true;
