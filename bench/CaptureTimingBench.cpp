@@ -5,18 +5,22 @@
 // its looks at the clock (one per 17 to 32 reads) against the same reads
 // stored by a bare loop, in pairs of runs; ratio_fastest and ratio_median
 // should be at most 1.02. BM_ClockLook gives the cost of one look, to set
-// against the 17 to 32 reads of a look interval. Real-time priority is not asked for by the
-// capture here, so only the loop is compared; on a shared machine run the
-// whole program at real-time priority (chrt) so that other processes take
-// the processor in fewer of the runs.
+// against the 17 to 32 reads of a look interval. The capture does not ask
+// for real-time priority here, so only the loop is compared; on a shared
+// machine run the whole program at real-time priority (chrt) so that other
+// processes take the processor in fewer of the runs.
 //
 // BM_HolesFound (argument: 1 = ask for real-time priority): a whole capture
 // (1,048,576 samples) while a busy process that the benchmark starts (and
 // ends) shares the capture's processor. It compares the hole time that the
-// capture records (timing.gapTimeUs) with the time the loop lost as an
-// outside clock measures it: the CLOCK_MONOTONIC duration of the capture
-// minus count x the calibrated period. Run it on one processor, so that the
-// busy process (which inherits the affinity) shares it:
+// capture records (recorded_ms, timing.gapTimeUs) with the time the loop
+// lost as an outside clock measures it: the CLOCK_MONOTONIC duration of the
+// capture minus count x the period (lost_ms, against the typical read time,
+// which is also the capture's time base; lost_fastest_ms, against the
+// fastest, which also counts as lost the delays shorter than 10 sample
+// periods that no look calls a hole). found_pct and found_fastest_pct are
+// their ratios. Run it on one processor, so that the busy process (which
+// inherits the affinity) shares it:
 //
 //   taskset -c 1 build/default/bench/bench_capture_timing
 //       --benchmark_filter=BM_HolesFound
@@ -137,24 +141,33 @@ void BM_ClockLook(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockLook);
 
-// The time of one read that the holes are counted against: the fastest of
-// twenty runs of 50,000 reads, made once before the busy process starts and
-// at real-time priority where that is allowed. (The program's calibration,
-// a million reads at normal priority, would count into the period part of
-// the holes it met, and at real-time priority the kernel's throttle.)
-double Calibrated() {
-  static const double microsPerRead = [] {
-    const RealtimeScope realtime(true);
-    constexpr int32_t kReads = 50000;
-    int64_t fastestNs = INT64_MAX;
-    for (int run = 0; run < 20; ++run) {
-      const int64_t start = PortClockNs();
-      for (int32_t k = 0; k < kReads; ++k) benchmark::DoNotOptimize(ReadPort(kPort));
-      fastestNs = std::min(fastestNs, PortClockNs() - start);
-    }
-    return static_cast<double>(fastestNs) / 1000.0 / kReads;
-  }();
-  return microsPerRead;
+// The time of one read, from twenty runs of 20,000 reads at real-time
+// priority (where that is allowed), made right before each capture so that
+// it meets the machine the capture meets (on a virtual machine whose
+// processors share a core, a read's cost follows the other processor's load
+// by a few per cent).
+struct ReadTime {
+  // The median run: a calibration's time of one read, with the short
+  // delays of every run (the timer's interrupt, the host's) averaged in as
+  // the program's own calibration has them, and without the holes that a
+  // million reads at normal priority would also count in.
+  double typicalUs = 0;
+  // The fastest run: a read with as little of those delays as was seen.
+  double fastestUs = 0;
+};
+
+ReadTime MeasureReadTime() {
+  const RealtimeScope realtime(true);
+  constexpr int32_t kReads = 20000;
+  std::vector<int64_t> runsNs;
+  for (int run = 0; run < 20; ++run) {
+    const int64_t start = PortClockNs();
+    for (int32_t k = 0; k < kReads; ++k) benchmark::DoNotOptimize(ReadPort(kPort));
+    runsNs.push_back(PortClockNs() - start);
+  }
+  std::sort(runsNs.begin(), runsNs.end());
+  return {static_cast<double>(runsNs[runsNs.size() / 2]) / 1000.0 / kReads,
+          static_cast<double>(runsNs.front()) / 1000.0 / kReads};
 }
 
 // A process that spins for as long as it lives, on the processors this one
@@ -188,12 +201,10 @@ void BM_HolesFound(benchmark::State& state) {
     state.SkipWithError("run under taskset -c <one processor>: the capture must share it");
     return;
   }
-  const double microsPerRead = Calibrated();
-  const CaptureRequest request = Request(0, kCaptureBufferSize, microsPerRead, state.range(0) != 0);
-  const double periodUs = microsPerRead;
+  const bool realtime = state.range(0) != 0;
   ClearCaptureStop();
   UnshownCapture unshown;
-  CaptureSamples(TheCapture(), Request(0, 1024, microsPerRead, false), unshown);  // locks
+  CaptureSamples(TheCapture(), Request(0, 1024, 1.0, false), unshown);  // locks the samples
 
   const BusyProcess busy;
   if (!busy.running()) {
@@ -203,28 +214,43 @@ void BM_HolesFound(benchmark::State& state) {
   double lostUs = 0;
   double recordedUs = 0;
   double loopLostUs = 0;
+  double loopPeriodUs = 0;
+  double calibratedUs = 0;
+  double fastestUs = 0;
+  double lostFastestUs = 0;
   int64_t gaps = 0;
-  int64_t realtime = 0;
+  int64_t ranRealtime = 0;
   for (auto _ : state) {
+    const ReadTime read = MeasureReadTime();
+    const double periodUs = read.typicalUs;
+    calibratedUs += periodUs;
+    fastestUs += read.fastestUs;
+    const CaptureRequest request = Request(0, kCaptureBufferSize, periodUs, realtime);
     const int64_t start = MonotonicNowNs();
     const CaptureOutcome outcome = CaptureSamples(TheCapture(), request, unshown);
     const int64_t end = MonotonicNowNs();
     const CaptureTiming& timing = TheCapture().info.timing;
     const double nominalUs = outcome.stored * periodUs;
     lostUs += static_cast<double>(end - start) / 1000.0 - nominalUs;
+    lostFastestUs += static_cast<double>(end - start) / 1000.0 - outcome.stored * read.fastestUs;
     loopLostUs += timing.measuredDurationUs - nominalUs;
+    loopPeriodUs += timing.measuredPeriodUs;
     recordedUs += timing.gapTimeUs();
     gaps += timing.gapCount();
-    realtime += timing.realtime ? 1 : 0;
+    ranRealtime += timing.realtime ? 1 : 0;
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["us_per_read"] = microsPerRead;
+  state.counters["us_per_read"] = calibratedUs / n;
+  state.counters["loop_period_us"] = loopPeriodUs / n;
   state.counters["lost_ms"] = lostUs / n / 1000.0;
   state.counters["loop_lost_ms"] = loopLostUs / n / 1000.0;
   state.counters["recorded_ms"] = recordedUs / n / 1000.0;
   state.counters["found_pct"] = 100.0 * recordedUs / lostUs;
+  state.counters["us_per_read_fastest"] = fastestUs / n;
+  state.counters["lost_fastest_ms"] = lostFastestUs / n / 1000.0;
+  state.counters["found_fastest_pct"] = 100.0 * recordedUs / lostFastestUs;
   state.counters["gaps"] = static_cast<double>(gaps) / n;
-  state.counters["realtime"] = static_cast<double>(realtime) / n;
+  state.counters["realtime"] = static_cast<double>(ranRealtime) / n;
 }
 BENCHMARK(BM_HolesFound)
     ->Arg(0)
