@@ -13,6 +13,7 @@
 #include "acquire/RealtimeScope.h"
 #include "core/Capture.h"
 #include "port/backends/ScriptedPort.h"
+#include "port/permission/RealtimeLimit.h"
 
 namespace korvalinx {
 namespace {
@@ -100,6 +101,57 @@ TEST(RealtimeScope, TheEdgeWaitAndLoopRunAtRealTimePriorityWhereTheLimitAllowsIt
     // Never the quiet wait, and normal scheduling again after the capture.
     EXPECT_EQ(seen, c.seen);
   }
+}
+
+// The limit a start through sudo leaves itself, from the soft and hard
+// limits it had: in a child, packed as soft * 1000 + hard; kCannotSetUp when
+// those limits cannot be set (a hard limit above the present one takes
+// CAP_SYS_RESOURCE), -1 on a failure.
+constexpr int kCannotSetUp = -2;
+
+int RaisedLimitInChild(rlim_t soft, rlim_t hard) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const rlimit before{soft, hard};
+    if (setrlimit(RLIMIT_RTPRIO, &before) != 0) _exit(255);
+    RaiseRealtimeLimitForCapture();
+    rlimit after{};
+    if (getrlimit(RLIMIT_RTPRIO, &after) != 0 || after.rlim_cur > 99 || after.rlim_max > 99) {
+      _exit(254);
+    }
+    _exit(static_cast<int>(after.rlim_cur * 10 + after.rlim_max));
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 255) return kCannotSetUp;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 254) return -1;
+  const int packed = WEXITSTATUS(status);
+  return (packed / 10) * 1000 + packed % 10;
+}
+
+TEST(RealtimeLimit, ASudoStartRaisesOnlyAsFarAsTheCaptureLoopsNeed) {
+  struct Case {
+    rlim_t soft, hard;
+    int after;  // soft * 1000 + hard
+  };
+  // Raising the soft limit within the hard one needs no privilege; a hard
+  // limit already high enough is kept, and a higher soft one too.
+  for (const Case& c : {Case{0, 5, 1005}, Case{3, 3, 3003}, Case{1, 9, 1009}}) {
+    SCOPED_TRACE(testing::Message() << c.soft << "/" << c.hard);
+    const int after = RaisedLimitInChild(c.soft, c.hard);
+    if (after == kCannotSetUp) {
+      std::printf("[  SKIPPED ] limits %d/%d: cannot be set here\n", static_cast<int>(c.soft),
+                  static_cast<int>(c.hard));
+      continue;
+    }
+    EXPECT_EQ(after, c.after);
+  }
+  // Above the hard limit it takes CAP_SYS_RESOURCE, which root holds outside
+  // a container; without it the limit stays as it was, and that is no error.
+  const int fromNothing = RaisedLimitInChild(0, 0);
+  EXPECT_TRUE(fromNothing == 1001 || fromNothing == 0) << fromNothing;
 }
 
 }  // namespace
