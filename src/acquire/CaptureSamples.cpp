@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "acquire/CaptureStop.h"
 #include "acquire/EdgeWaitLimit.h"
+#include "acquire/RealtimeScope.h"
 #include "acquire/SystemVersion.h"
 #include "port/Port.h"
 
@@ -86,57 +91,182 @@ bool QuietWait(int32_t port, int32_t delay, int32_t divisor, int32_t mask, doubl
   return true;
 }
 
+// Reads between two looks at the port's clock, at most. A look (the vDSO's
+// clock_gettime) costs some 60 ns, a port read 0.6 to 1 us: one look per 17
+// to 32 reads costs well under 1 % of the loop (bench/CaptureTimingBench.cpp)
+// and places a hole within 32 reads.
+constexpr int64_t kReadsPerLook = 32;
+
+// The edge wait's last look at the clock: when it was, and the reads made
+// after it up to and including the one that ended the wait.
+struct EdgeWaitEnd {
+  int64_t lookNs = 0;
+  int64_t readsAfterLook = 0;
+};
+
 // At full read rate, either direction ends it; at most limit + 1
-// comparisons. The read that ends it is not stored.
-TriggerOutcome EdgeWait(int32_t port, int32_t mask, int32_t limit) {
+// comparisons. The read that ends it is not stored. The clock is looked at
+// before every 32 comparisons, so that the time of the edge is known within
+// them (`end`).
+TriggerOutcome EdgeWait(int32_t port, int32_t mask, int32_t limit, NanosecondClock clock,
+                        EdgeWaitEnd& end) {
   const int32_t reference = ReadPort(port) & mask;
   int64_t left = static_cast<int64_t>(std::max(limit, 0)) + 1;
   for (;;) {
-    const int64_t chunk = std::min(left, kReadsPerCheck);
+    int64_t chunk = std::min(left, kReadsPerCheck);
     left -= chunk;
-    for (int64_t k = 0; k < chunk; ++k)
-      if ((ReadPort(port) & mask) != reference) return TriggerOutcome::EdgeSeen;
+    while (chunk > 0) {
+      const int64_t block = std::min(chunk, kReadsPerLook);
+      chunk -= block;
+      end.lookNs = clock();
+      for (int64_t k = 0; k < block; ++k) {
+        if ((ReadPort(port) & mask) != reference) {
+          end.readsAfterLook = k + 1;
+          return TriggerOutcome::EdgeSeen;
+        }
+      }
+      end.readsAfterLook = block;
+    }
     if (left == 0) return TriggerOutcome::WaitedOut;  // capture untriggered
     if (CaptureStopRequested()) return TriggerOutcome::Stopped;
   }
 }
 
+// A step between two looks is a hole when it took more than this many sample
+// periods longer than the samples it spans.
+constexpr double kHolePeriods = 10.0;
+
+// Beyond this many holes a capture is broken anyway: a longer list may
+// allocate in the loop (after a hole, where it costs nothing more).
+constexpr int64_t kGapsReserved = 4096;
+
+// The capture loop's looks at the clock: one before sample 0, one after each
+// block of samples. Each step between two looks is either steady (it counts
+// towards the measured period) or a hole (a TimingGap).
+class LoopClock {
+ public:
+  LoopClock(NanosecondClock clock, long double periodUs, double microsPerRead, int64_t looks)
+      : clock_(clock),
+        periodNs_(static_cast<double>(periodUs * 1000.0L)),
+        readNs_(microsPerRead * 1000.0),
+        // A time base of 0 or less cannot tell a hole from a read.
+        holeNs_(periodNs_ > 0 ? kHolePeriods * periodNs_
+                              : std::numeric_limits<double>::infinity()) {
+    gaps_.reserve(static_cast<std::size_t>(std::clamp<int64_t>(looks, 1, kGapsReserved)));
+  }
+
+  // The first look, before sample 0's read. The step from the edge wait's
+  // last look spans `edge.readsAfterLook` reads; longer by a hole, it is a
+  // gap at sample 0.
+  void start(const EdgeWaitEnd& edge) {
+    firstNs_ = lastNs_ = clock_();
+    const double excess = static_cast<double>(lastNs_ - edge.lookNs) -
+                          static_cast<double>(edge.readsAfterLook) * readNs_;
+    if (excess > holeNs_) gaps_.push_back({0, excess / 1000.0});
+  }
+
+  // The look after `samples` more samples; `next` is the first sample after it.
+  void look(int32_t samples, int32_t next) {
+    const int64_t now = clock_();
+    const int64_t step = now - lastNs_;
+    lastNs_ = now;
+    const double excess = static_cast<double>(step) - samples * periodNs_;
+    if (excess > holeNs_) {
+      gaps_.push_back({next, excess / 1000.0});
+    } else {
+      steadyNs_ += step;
+      steadySamples_ += samples;
+    }
+  }
+
+  // The record of a loop that stored `stored` samples (at least one).
+  CaptureTiming finish(int32_t stored) const {
+    CaptureTiming timing;
+    timing.measuredDurationUs = static_cast<double>(lastNs_ - firstNs_) / 1000.0;
+    if (steadySamples_ > 0) {
+      timing.measuredPeriodUs =
+          static_cast<double>(steadyNs_) / 1000.0 / static_cast<double>(steadySamples_);
+    }
+    for (TimingGap gap : gaps_) {
+      // A hole in the last block has no sample after its look: it is named
+      // at the last one (and joins a gap already there).
+      gap.firstSample = std::min(gap.firstSample, stored - 1);
+      if (!timing.gaps.empty() && timing.gaps.back().firstSample == gap.firstSample) {
+        timing.gaps.back().micros += gap.micros;
+      } else {
+        timing.gaps.push_back(gap);
+      }
+    }
+    return timing;
+  }
+
+ private:
+  NanosecondClock clock_;
+  double periodNs_;
+  double readNs_;
+  double holeNs_;
+  int64_t firstNs_ = 0;
+  int64_t lastNs_ = 0;
+  int64_t steadyNs_ = 0;
+  int64_t steadySamples_ = 0;
+  std::vector<TimingGap> gaps_;
+};
+
+// Samples per look: a look every 17 to 32 reads, or after every sample when
+// one sample takes more reads than that.
+int64_t SamplesPerLook(int64_t readsPerSample) {
+  return std::max<int64_t>(1, kReadsPerLook / readsPerSample);
+}
+
 // One stored read per sample period, then `divisor` discarded reads. Each
-// inner loop is the bare loop; a stop request is looked at between runs of
-// one check's worth of reads, and what was stored before it stays. Returns
-// the number of samples stored.
-int32_t CaptureLoop(uint8_t* const samples, int32_t n, int32_t port, int32_t divisor) {
+// inner loop is the bare loop over one block of samples, followed by one look
+// at the clock (which reads no port); a stop request is looked at once per
+// check's worth of reads, and what was stored before it stays. Returns the
+// number of samples stored.
+int32_t CaptureLoop(uint8_t* const samples, int32_t n, int32_t port, int32_t divisor,
+                    LoopClock& clock, const EdgeWaitEnd& edge) {
+  if (n <= 0) return 0;
   const int64_t readsPerSample = 1 + static_cast<int64_t>(std::max(divisor, 0));
+  clock.start(edge);
   if (readsPerSample > kReadsPerCheck) {
     for (int32_t i = 0; i < n; ++i) {
       samples[i] = ReadPort(port);
-      if (!DiscardReadsChecked(port, divisor)) return i + 1;
+      const bool goOn = DiscardReadsChecked(port, divisor);
+      clock.look(1, i + 1);
+      if (!goOn) return i + 1;
     }
-    return std::max(n, 0);
+    return n;
   }
-  const auto perCheck = static_cast<int32_t>(kReadsPerCheck / readsPerSample);
+  const auto perLook = static_cast<int32_t>(SamplesPerLook(readsPerSample));
+  const int64_t looksPerCheck = std::max<int64_t>(1, kReadsPerCheck / (perLook * readsPerSample));
   int32_t i = 0;
   while (i < n) {
-    const int32_t end = n - i > perCheck ? i + perCheck : n;
-    if (divisor > 0) {
-      for (; i < end; ++i) {
-        samples[i] = ReadPort(port);
-        DiscardReads(port, divisor);
+    for (int64_t look = 0; look < looksPerCheck && i < n; ++look) {
+      const int32_t from = i;
+      const int32_t end = n - i > perLook ? i + perLook : n;
+      if (divisor > 0) {
+        for (; i < end; ++i) {
+          samples[i] = ReadPort(port);
+          DiscardReads(port, divisor);
+        }
+      } else {
+        for (; i < end; ++i) samples[i] = ReadPort(port);
       }
-    } else {
-      for (; i < end; ++i) samples[i] = ReadPort(port);
+      clock.look(end - from, end);
     }
     if (CaptureStopRequested()) return i;
   }
   return i;
 }
 
-void Describe(CaptureInfo& info, const CaptureRequest& request, const CaptureOutcome& outcome) {
+void Describe(CaptureInfo& info, const CaptureRequest& request, const CaptureOutcome& outcome,
+              CaptureTiming timing) {
   const CaptureSettings& settings = request.settings;
   info = CaptureInfo{};
   info.origin = CaptureOrigin::Sampled;
   info.timeBase = {request.microsPerRead, static_cast<uint32_t>(settings.divisor)};
   info.sampleCount = outcome.stored;
+  info.timing = std::move(timing);
   info.channel = std::countr_zero(static_cast<uint32_t>(settings.mask)) + 1;
   info.delay = settings.delay;
   info.portBase = request.portBase;
@@ -152,26 +282,41 @@ CaptureOutcome CaptureSamples(Capture& capture, const CaptureRequest& request,
   const CaptureSettings& s = request.settings;
   const int32_t limit = EdgeWaitLimit(s.divisor, request.microsPerRead);
   const int32_t port = request.portBase;
+  // The count is clamped to the buffer: nothing is ever written past its
+  // last sample.
+  const int32_t n = std::clamp(s.count, 0, kCaptureBufferSize);
+  // Before the quiet wait, so that the edge wait and the loop find their
+  // pages in place and the edge is not kept waiting for them.
+  KeepResident(capture.samples.data(), static_cast<std::size_t>(n));
   progress.capturePhase(CapturePhase::QuietWait);
 
   CaptureOutcome outcome{TriggerOutcome::Stopped, 0};
+  CaptureTiming timing;
   if (QuietWait(port, s.delay, s.divisor, s.mask, request.microsPerRead, bound)) {
     progress.capturePhase(CapturePhase::EdgeWait);
+    // The edge wait and the loop only, never the quiet wait: it may last for
+    // ever, and a real-time thread that spins for ever starves the machine.
+    const RealtimeScope realtime(request.realtime);
     if (IsWin9x()) DisableInterrupts();
-    outcome.trigger = EdgeWait(port, s.mask, limit);
-    // The count is clamped to the buffer: nothing is ever written past its
-    // last sample.
+    EdgeWaitEnd edge;
+    outcome.trigger = EdgeWait(port, s.mask, limit, request.clock, edge);
     if (outcome.trigger != TriggerOutcome::Stopped) {
       progress.capturePhase(CapturePhase::Capturing);
-      const int32_t n = std::min(s.count, kCaptureBufferSize);
-      outcome.stored = CaptureLoop(capture.samples.data(), n, port, s.divisor);
+      const TimeBase timeBase{request.microsPerRead, static_cast<uint32_t>(s.divisor)};
+      const int64_t looks = n / SamplesPerLook(1 + std::max<int64_t>(s.divisor, 0)) + 1;
+      LoopClock clock(request.clock, timeBase.samplePeriodUs(), request.microsPerRead, looks);
+      outcome.stored = CaptureLoop(capture.samples.data(), n, port, s.divisor, clock, edge);
       if (outcome.stored < n) outcome.trigger = TriggerOutcome::Stopped;
+      if (outcome.stored > 0) {
+        timing = clock.finish(outcome.stored);
+        timing.realtime = realtime.active();
+      }
     }
     if (IsWin9x()) EnableInterrupts();  // asked again, as before the loops
   }
   // Samples past the stored ones belong to whatever the buffer held before;
   // a capture stopped before its trigger keeps the one before it whole.
-  if (outcome.stored > 0) Describe(capture.info, request, outcome);
+  if (outcome.stored > 0) Describe(capture.info, request, outcome, std::move(timing));
 
   progress.capturePhase(CapturePhase::Idle);
   return outcome;

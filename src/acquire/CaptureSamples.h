@@ -7,6 +7,7 @@
 #include "acquire/CaptureSettings.h"
 #include "core/Capture.h"
 #include "core/MonotonicClock.h"
+#include "port/PortClock.h"
 
 namespace korvalinx {
 
@@ -30,12 +31,20 @@ struct QuietWaitBound {
 
 // What a capture is taken with, besides its settings: the port, the
 // calibrated time of one read (the time base and the base of the edge wait's
-// limit) and the program that takes it.
+// limit), the program that takes it, the clock that times its samples and
+// whether it asks for real-time priority.
 struct CaptureRequest {
   CaptureSettings settings;
   int32_t portBase = 0x378;
   double microsPerRead = 0.6666;
   std::string program;  // e.g. "korvalinx 0.0.0.9", recorded with the capture
+  // The port's own clock (PortClock.h): the real port's is the system's
+  // monotonic clock, the demo's the instant its reads stand for, so a demo
+  // capture has no holes. Read between blocks of reads, never in place of one.
+  NanosecondClock clock = &PortClockNs;
+  // Whether the edge wait and the capture loop ask for SCHED_FIFO
+  // (RealtimeScope.h); a refusal is no error.
+  bool realtime = true;
 };
 
 // One triggered capture into `capture`: a quiet wait until the trigger bit
@@ -48,6 +57,20 @@ struct CaptureRequest {
 // capture.info (its time base, count, settings, trigger, port, program and
 // time); one that stored none leaves capture.info as it was. `progress` hears
 // of each phase (CaptureProgress.h).
+//
+// Measured time (capture.info.timing): the loop looks at request.clock once
+// before sample 0 and after every block of samples (a look every 17 to 32
+// reads, or after every sample when one sample takes more reads). A step
+// between two looks that took more than 10 sample periods longer than its
+// samples is a hole: a TimingGap whose micros is that excess and whose
+// firstSample is the first sample read after the look that found it (the
+// hole lies somewhere in the block before; a hole in the last block is
+// named at the last stored sample). The edge wait looks at the clock every
+// 32 reads as well, so a hole between its last look and sample 0 (the edge
+// was seen, then the thread was held up) is a gap at sample 0: sample 0 came
+// that much later than one read after the edge. A time base of 0 or less
+// judges no holes. The samples are kept resident (KeepResident) before the
+// quiet wait; the edge wait and the loop run in a RealtimeScope.
 CaptureOutcome CaptureSamples(Capture& capture, const CaptureRequest& request,
                               CaptureProgress& progress, const QuietWaitBound& bound = {});
 

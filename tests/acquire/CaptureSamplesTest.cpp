@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,6 +254,170 @@ TEST_F(CaptureTest, AStopRequestEndsEveryPhaseWithinOneCheckAndKeepsWhatWasStore
       ASSERT_EQ(analyzerState.capture.samples[j], c.value(3 + j * readsPerSample)) << j;
     for (int32_t j = stored; j < kCaptureBufferSize; ++j)
       ASSERT_EQ(analyzerState.capture.samples[j], 0xAA) << j;
+  }
+}
+
+// Measured time. The trigger changes at read `edgeRead`, so the edge wait
+// ends there and sample k is read edgeRead + 1 + k x (1 + divisor); the
+// calibration says 1 us per read and the scripted clock runs as the test
+// says, as a function of the reads made before each look.
+class TimedCaptureTest : public CaptureTest {
+ protected:
+  CaptureOutcome Capture(int32_t divisor, int32_t count, uint64_t edgeRead,
+                         scripted::ClockScript clock) {
+    analyzerState.microsPerRead = 1.0;
+    scripted::SetScript([edgeRead](uint64_t i, uint16_t) { return Tagged(i, i >= edgeRead); });
+    scripted::SetClock(std::move(clock));
+    return CaptureIntoState(0, divisor, 0x01, count, progress);
+  }
+  const CaptureTiming& Timing() const { return analyzerState.capture.info.timing; }
+};
+
+// 1 us per read, and `holeUs` more for every look made once `holeAt` reads
+// were made: the thread was held up right after read holeAt - 1.
+scripted::ClockScript ClockWithHole(uint64_t holeAt, int64_t holeUs, double readUs = 1.0) {
+  return [=](uint64_t reads) {
+    return static_cast<int64_t>(static_cast<double>(reads) * readUs * 1000.0) +
+           (reads >= holeAt ? holeUs * 1000 : 0);
+  };
+}
+
+TEST_F(TimedCaptureTest, AHoleIsFoundWithinOneLookIntervalAfterItAndMeasured) {
+  struct Case {
+    const char* what;
+    int32_t divisor, count;
+    uint64_t edgeRead;
+    uint64_t holeAt;         // the first read after the hole
+    int32_t samplesPerLook;  // the look interval in samples
+    int64_t holeUs = 5000;   // more than 10 sample periods
+  };
+  const Case cases[] = {
+      {"divisor 0, mid-block", 0, 5000, 2, 3 + 1005, 32},
+      {"divisor 0, in the first block", 0, 5000, 2, 3 + 1, 32},
+      {"divisor 3, in a sample's discarded reads", 3, 5000, 2, 3 + 4 * 700 + 2, 8},
+      {"divisor 2, blocks of 10", 2, 5000, 2, 3 + 3 * 555, 10},
+      {"divisor 40, one look per sample", 40, 500, 2, 3 + 41 * 123 + 7, 1},
+      {"long divisor, looks between check's worths", 100000, 30, 2, 3 + 100001 * 17 + 50000, 1,
+       3000000},
+      {"in the last block: named at the last sample", 0, 100, 2, 3 + 99, 32},
+      {"between the edge and sample 0: a gap at sample 0", 0, 5000, 2, 3, 32},
+      {"late edge, hole after the edge wait's last look", 0, 5000, 1000, 1001, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scripted::Reset();
+    const CaptureOutcome outcome =
+        Capture(c.divisor, c.count, c.edgeRead, ClockWithHole(c.holeAt, c.holeUs));
+    ASSERT_EQ(outcome.stored, c.count);
+    const uint64_t readsPerSample = 1 + static_cast<uint64_t>(c.divisor);
+    const uint64_t sample0 = c.edgeRead + 1;
+    // The first sample read at or after the hole.
+    const auto after = static_cast<int32_t>(
+        c.holeAt <= sample0 ? 0 : (c.holeAt - sample0 + readsPerSample - 1) / readsPerSample);
+    const double periodUs = static_cast<double>(readsPerSample);
+    ASSERT_EQ(Timing().gapCount(), 1);
+    const TimingGap gap = Timing().gaps[0];
+    EXPECT_GE(gap.firstSample, after);
+    EXPECT_LE(gap.firstSample, std::min(after + c.samplesPerLook, c.count - 1));
+    EXPECT_NEAR(gap.micros, static_cast<double>(c.holeUs), c.samplesPerLook * periodUs);
+    EXPECT_DOUBLE_EQ(Timing().measuredPeriodUs, periodUs);
+    // From sample 0 to the end of the last: a hole before sample 0 is not in it.
+    EXPECT_DOUBLE_EQ(Timing().measuredDurationUs,
+                     c.count * periodUs + (c.holeAt > sample0 ? static_cast<double>(c.holeUs) : 0));
+  }
+}
+
+TEST_F(TimedCaptureTest, AHoleDuringTheEdgeWaitBeforeItsLastLookIsNoGap) {
+  // The edge comes at read 5000, the hole at read 100: the edge wait looked
+  // at the clock many times since.
+  Capture(0, 1000, 5000, ClockWithHole(100, 5000));
+  EXPECT_EQ(Timing().gapCount(), 0);
+  EXPECT_DOUBLE_EQ(Timing().measuredDurationUs, 1000.0);
+}
+
+TEST_F(TimedCaptureTest, OnlyAStepLongerThanTenSamplePeriodsIsAHole) {
+  struct Case {
+    int32_t divisor;
+    double holePeriods;  // how much longer than its samples one step took
+    int32_t gaps;
+  };
+  for (const Case& c : {Case{0, 9.9, 0}, Case{0, 10.2, 1}, Case{3, 9.9, 0}, Case{3, 10.2, 1},
+                        Case{100, 9.9, 0}, Case{100, 10.2, 1}}) {
+    SCOPED_TRACE(testing::Message() << "divisor " << c.divisor << ", " << c.holePeriods);
+    scripted::Reset();
+    const double periodUs = 1.0 + c.divisor;
+    const auto holeNs = static_cast<int64_t>(c.holePeriods * periodUs * 1000.0);
+    const uint64_t holeAt = 3 + static_cast<uint64_t>(periodUs) * 1000 + 1;
+    Capture(c.divisor, 2000, 2, [holeNs, holeAt](uint64_t reads) {
+      return static_cast<int64_t>(reads) * 1000 + (reads >= holeAt ? holeNs : 0);
+    });
+    ASSERT_EQ(Timing().gapCount(), c.gaps);
+    if (c.gaps == 1) {
+      EXPECT_NEAR(Timing().gaps[0].micros, c.holePeriods * periodUs, 1e-3);
+    }
+  }
+}
+
+TEST_F(TimedCaptureTest, JitterBelowTenSamplePeriodsMakesNoGaps) {
+  for (int32_t divisor : {0, 3, 40}) {
+    SCOPED_TRACE(divisor);
+    scripted::Reset();
+    const double periodUs = 1.0 + divisor;
+    // Every look comes up to 9.5 sample periods late, by an amount that
+    // changes from look to look.
+    const auto jitterNs = static_cast<uint64_t>(9.5 * periodUs * 1000.0);
+    Capture(divisor, 20000, 2, [jitterNs](uint64_t reads) {
+      return static_cast<int64_t>(reads * 1000 + (reads * 2654435761u) % jitterNs);
+    });
+    EXPECT_EQ(Timing().gapCount(), 0);
+    EXPECT_NEAR(Timing().measuredPeriodUs, periodUs, 10 * periodUs / 20000);
+  }
+}
+
+TEST_F(TimedCaptureTest, AGapFreeClockGivesItsOwnPeriodAndNoGaps) {
+  // The port reads 2 % slower than the calibration says: no hole, and the
+  // measured period is the clock's, not the calibration's.
+  for (int32_t divisor : {0, 3, 100000}) {
+    SCOPED_TRACE(divisor);
+    scripted::Reset();
+    const int32_t count = divisor > 1000 ? 30 : 5000;
+    Capture(divisor, count, 2, ClockWithHole(UINT64_MAX, 0, 1.02));
+    const double periodUs = 1.02 * (1 + divisor);
+    EXPECT_EQ(Timing().gapCount(), 0);
+    EXPECT_NEAR(Timing().measuredPeriodUs, periodUs, 1e-6);
+    EXPECT_NEAR(Timing().measuredDurationUs, count * periodUs, 1e-3);
+  }
+}
+
+TEST_F(TimedCaptureTest, AStopMidCaptureKeepsTheGapsUpToIt) {
+  for (int32_t divisor : {0, 3, 100000}) {
+    SCOPED_TRACE(divisor);
+    scripted::Reset();
+    ClearCaptureStop();
+    const uint64_t readsPerSample = 1 + static_cast<uint64_t>(divisor);
+    const uint64_t holeAt = 3 + readsPerSample * 10;
+    const uint64_t stopAt = holeAt + 300000;
+    analyzerState.microsPerRead = 1.0;
+    scripted::SetScript([stopAt](uint64_t i, uint16_t) {
+      if (i == stopAt) RequestCaptureStop();
+      return Tagged(i, i >= 2);
+    });
+    // 20 sample periods, at least 5 ms.
+    const int64_t holeUs = std::max<int64_t>(5000, 20 * static_cast<int64_t>(readsPerSample));
+    scripted::SetClock(ClockWithHole(holeAt, holeUs));
+    const CaptureOutcome outcome = CaptureIntoState(0, divisor, 0x01, kCaptureBufferSize, progress);
+    ASSERT_EQ(outcome.trigger, TriggerOutcome::Stopped);
+    ASSERT_GT(outcome.stored, 10);
+    ASSERT_EQ(Timing().gapCount(), 1);
+    EXPECT_GE(Timing().gaps[0].firstSample, 10);
+    EXPECT_LE(Timing().gaps[0].firstSample, 10 + 32);
+    EXPECT_DOUBLE_EQ(Timing().gaps[0].micros, static_cast<double>(holeUs));
+    // Up to the look that followed the stop: at the end of the last sample,
+    // or within it for a sample whose discarded reads the stop cut short.
+    const double fullUs = static_cast<double>(outcome.stored * readsPerSample + holeUs);
+    EXPECT_LE(Timing().measuredDurationUs, fullUs);
+    EXPECT_GT(Timing().measuredDurationUs, fullUs - static_cast<double>(readsPerSample));
+    EXPECT_EQ(analyzerState.capture.info.sampleCount, outcome.stored);
   }
 }
 

@@ -172,6 +172,28 @@ TEST_F(ReadPacerTest, ALongPreemptionInsideALoopIsNoPause) {
   }
 }
 
+// The capture loop looks at the instants (its port clock) between two reads.
+// A look after a hold-up longer than the pause gives the instant that the
+// next read will stand for: after a preemption the one after the last read,
+// after the caller's own time the clock's present.
+TEST_F(ReadPacerTest, ALookAfterALongTimeAwayGivesTheInstantOfTheNextRead) {
+  for (const Away kind : {Away::Preempted, Away::Slept}) {
+    SCOPED_TRACE(kind == Away::Preempted ? "preempted" : "slept");
+    FakeClock::Reset();
+    pacer = Pacer();
+    const std::vector<int64_t> before = Read(1'000);
+    FakeClock::HoldUp(kind, 6 * Pacer::kPauseNs);
+    const int64_t look = pacer.NextReadNs();
+    const int64_t next = Read(1).front();
+    EXPECT_NEAR(static_cast<double>(next - look), 0.0, 100.0);
+    if (kind == Away::Preempted) {
+      EXPECT_NEAR(static_cast<double>(next - before.back()), kReadNs, 1.0);
+    } else {
+      EXPECT_GT(next - before.back(), 5 * Pacer::kPauseNs);
+    }
+  }
+}
+
 // Between two loops the caller did something of its own: the next loop owes
 // nothing, so it never runs faster than nominal (a capture never runs ahead,
 // a calibration never measures a read shorter than it is), even when the

@@ -123,6 +123,16 @@ TEST_F(SigrokInterop, CalibrationMeasuresTheTimeOfTheVirtualRead) {
   EXPECT_NEAR(calibrated, 0.6666, 0.6666e-4);
 }
 
+TEST_F(SigrokInterop, ADemoCaptureHasNoHolesAndTheReadsOwnPeriod) {
+  // Its clock is the instant its reads stand for: one read after the other,
+  // however the machine held the thread up.
+  const CaptureTiming& timing = analyzerState.capture.info.timing;
+  EXPECT_EQ(timing.gapCount(), 0);
+  EXPECT_NEAR(timing.measuredPeriodUs, 0.6666, 0.6666e-4);
+  EXPECT_NEAR(timing.measuredDurationUs, kCaptureBufferSize * 0.6666,
+              kCaptureBufferSize * 0.6666e-4);
+}
+
 TEST_F(SigrokInterop, EveryHalfPeriodOfThe10kHzLineHasItsLength) {
   // 50 us is 75.0 samples: every edge of channel 8 falls 75 or 76 samples
   // after the one before.

@@ -3,7 +3,9 @@
 
 #include <array>
 
+#include "core/MonotonicClock.h"
 #include "port/Port.h"
+#include "port/PortClock.h"
 
 namespace korvalinx {
 namespace {
@@ -20,5 +22,10 @@ void WritePort(int32_t port, uint8_t value) {
 }
 
 void UsePortBase(int32_t) {}
+
+// The system's monotonic clock, as the real port's.
+int64_t PortClockNs() {
+  return MonotonicNowNs();
+}
 
 }  // namespace korvalinx

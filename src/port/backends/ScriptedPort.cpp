@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "port/Port.h"
+#include "port/PortClock.h"
 #include "port/PortMode.h"
 #include "port/PortRestoreFromSignal.h"
 
@@ -14,6 +15,7 @@ namespace scripted {
 namespace {
 
 ReadScript script;
+ClockScript clock;
 uint64_t readCount = 0;
 bool logReads = false;
 std::vector<uint16_t> readAddresses;
@@ -50,6 +52,7 @@ void EchoSignalWrite(uint16_t address, uint8_t value) {
 
 void Reset() {
   script = nullptr;
+  clock = nullptr;
   readCount = 0;
   logReads = false;
   readAddresses.clear();
@@ -66,6 +69,10 @@ void SetValues(std::vector<uint8_t> values) {
     if (v.empty()) return 0;
     return index < v.size() ? v[index] : v.back();
   };
+}
+
+void SetClock(ClockScript c) {
+  clock = std::move(c);
 }
 
 uint64_t ReadCount() {
@@ -115,5 +122,9 @@ void RestorePortFromSignal() {
 }
 
 void UsePortBase(int32_t) {}
+
+int64_t PortClockNs() {
+  return scripted::clock ? scripted::clock(scripted::readCount) : 0;
+}
 
 }  // namespace korvalinx

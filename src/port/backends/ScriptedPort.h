@@ -24,13 +24,21 @@ using WriteHook = std::function<void(const PortWrite&)>;
 // `address`.
 using ReadScript = std::function<uint8_t(uint64_t index, uint16_t address)>;
 
-// Forgets the script, the counters, the write log and the hook; reads
-// return 0. The port prepared for a restore from a signal stays.
+// The port's clock (PortClockNs) as a function of the reads made so far:
+// the test's own clock, for example one that jumps at a given read.
+using ClockScript = std::function<int64_t(uint64_t readsMade)>;
+
+// Forgets the script, the clock, the counters, the write log and the hook;
+// reads return 0 and the clock stands still at 0. The port prepared for a
+// restore from a signal stays.
 void Reset();
 // Reads follow `script`.
 void SetScript(ReadScript script);
 // Reads return values[i] for read i, then the last value for ever (0 if empty).
 void SetValues(std::vector<uint8_t> values);
+
+// PortClockNs follows `clock`.
+void SetClock(ClockScript clock);
 
 uint64_t ReadCount();
 const std::vector<uint16_t>& ReadAddresses();  // kept only while logging is on

@@ -21,6 +21,7 @@
 #include "port/parport/ParportListing.h"
 #include "port/permission/DirectPorts.h"
 #include "port/permission/PciIoDevices.h"
+#include "port/permission/RealtimeLimit.h"
 
 namespace korvalinx {
 
@@ -140,6 +141,8 @@ std::optional<UserAccount> LinuxPortGrant::lookUpUser(uint32_t uid) {
 }
 
 bool LinuxPortGrant::setGroups(const std::optional<UserAccount>& account, uint32_t gid) {
+  // Root for another user (sudo, pkexec), the first step of giving root up.
+  RaiseRealtimeLimitForCapture();
   if (account) {
     if (initgroups(account->name.c_str(), gid) != 0) return fail("initgroups", errno);
     return true;

@@ -121,9 +121,18 @@ class ReadPacer : public ReadPacing {
   // clock's present plus one read. Timing a loop of reads with this measures
   // the time that the reads stand for (the time of the signals they return)
   // and not how long the thread took over them.
+  // After a pause it judges the time away as the next read will (a few
+  // system calls, only then), so that a look between two reads of a loop
+  // held up for longer than kPauseNs (the capture loop's look at its clock)
+  // goes on from the last instant as the reads do.
   int64_t NextReadNs() const {
     const int64_t now = Clock::NowNs();
-    if (now - lastExitNs_ > kPauseNs) return (now * 10 + kReadTenthsNs + 9) / 10;
+    const int64_t away = now - lastExitNs_;
+    if (away > kPauseNs && (away > kMaxDebtNs || IsCallersOwnTime(Clock::Thread()))) {
+      // The present once the system has answered, as a read made next
+      // would find it.
+      return (Clock::NowNs() * 10 + kReadTenthsNs + 9) / 10;
+    }
     return (lastEndTenths_ - lagTenths_ + kReadTenthsNs + 9) / 10;
   }
 
@@ -131,13 +140,20 @@ class ReadPacer : public ReadPacing {
   // Whether the time since the last read ended was the caller's own rather
   // than a hold-up. `now` is the clock on entry.
   bool WasCallersOwnTime(int64_t now) {
-    const ThreadUse before = mark_;
-    const int64_t markedAt = markNs_;
-    Mark(now);
-    if (mark_.thread != before.thread || mark_.blocks != before.blocks) return true;
+    const ThreadUse use = Clock::Thread();
+    const bool own = IsCallersOwnTime(use);
+    mark_ = use;
+    markNs_ = now;
+    return own;
+  }
+
+  // Whether the thread as `use` finds it spent the time since the last read
+  // ended on its own work, by the last look at it.
+  bool IsCallersOwnTime(const ThreadUse& use) const {
+    if (use.thread != mark_.thread || use.blocks != mark_.blocks) return true;
     // From the last look to the last read's end the thread was reading; the
     // rest of the processor time it used since is its own.
-    const int64_t ownNs = (mark_.cpuNs - before.cpuNs) - (lastExitNs_ - markedAt);
+    const int64_t ownNs = (use.cpuNs - mark_.cpuNs) - (lastExitNs_ - markNs_);
     return ownNs > kOwnWorkNs;
   }
 
