@@ -39,10 +39,9 @@ long double SpanTimeUs(const CaptureInfo& info, int64_t from, int64_t count) {
 std::string CaptureHolesText(const CaptureTiming& timing) {
   const int32_t n = timing.gapCount();
   if (n == 0) return {};
-  return std::to_string(n) + (n == 1 ? " hole" : " holes") + " in this capture, " +
-         MicrosText(timing.gapTimeUs()) + " in all, the longest " +
-         MicrosText(timing.longestGapUs()) +
-         ": the processor was taken from the capture there (magenta marks; see Help)";
+  return std::to_string(n) + (n == 1 ? " hole" : " holes") +
+         " in this capture: " + MicrosText(timing.gapTimeUs()) + " in all, the longest " +
+         MicrosText(timing.longestGapUs()) + " (magenta marks)";
 }
 
 }  // namespace korvalinx

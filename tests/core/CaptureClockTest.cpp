@@ -80,16 +80,12 @@ TEST(CaptureClock, TheWindowsTextSaysHowManyHowLongAndTheLongest) {
   EXPECT_EQ(CaptureHolesText({}), "");
   CaptureTiming one;
   one.gaps = {{400, 1234.5}};
-  EXPECT_EQ(CaptureHolesText(one).rfind("1 hole in this capture, 1.23 ms in all, the longest "
-                                        "1.23 ms",
-                                        0),
-            0u);
+  EXPECT_EQ(CaptureHolesText(one),
+            "1 hole in this capture: 1.23 ms in all, the longest 1.23 ms (magenta marks)");
   CaptureTiming three;
   three.gaps = {{10, 20}, {5000, 6200}, {90000, 5980}};
-  EXPECT_EQ(CaptureHolesText(three).rfind("3 holes in this capture, 12.20 ms in all, the "
-                                          "longest 6.20 ms",
-                                          0),
-            0u);
+  EXPECT_EQ(CaptureHolesText(three),
+            "3 holes in this capture: 12.20 ms in all, the longest 6.20 ms (magenta marks)");
 }
 
 }  // namespace
