@@ -1,5 +1,8 @@
 #include "core/CaptureClock.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/FormatSampleTime.h"
 
 namespace korvalinx {
@@ -34,6 +37,24 @@ long double SpanTimeUs(const CaptureInfo& info, int64_t from, int64_t count) {
   const int64_t to = from + count;
   if (count >= 0) return product + HolesBetween(info.timing, from, to);
   return product - HolesBetween(info.timing, to, from);
+}
+
+std::vector<TimingGap> HolesWithin(std::span<const TimingGap> gaps, int32_t count) {
+  std::vector<TimingGap> within;
+  for (const TimingGap& g : gaps)
+    if (g.firstSample >= 1 && g.firstSample < count && g.micros > 0 && std::isfinite(g.micros))
+      within.push_back(g);
+  std::stable_sort(within.begin(), within.end(), [](const TimingGap& a, const TimingGap& b) {
+    return a.firstSample < b.firstSample;
+  });
+  std::vector<TimingGap> merged;
+  for (const TimingGap& g : within) {
+    if (!merged.empty() && merged.back().firstSample == g.firstSample)
+      merged.back().micros += g.micros;
+    else
+      merged.push_back(g);
+  }
+  return merged;
 }
 
 std::string CaptureHolesText(const CaptureTiming& timing) {

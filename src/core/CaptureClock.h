@@ -6,7 +6,9 @@
 // FormatSampleTime forms.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/Capture.h"
 
@@ -24,6 +26,12 @@ long double SampleTimeUs(const CaptureInfo& info, int64_t k);
 // SampleTimeUs(from), but formed so that a capture without holes gives the
 // very product count x the sample period.
 long double SpanTimeUs(const CaptureInfo& info, int64_t from, int64_t count);
+
+// The holes that lie between two of the first `count` samples (first sample
+// 1 to count - 1), in sample order, holes that share a first sample made
+// one; a hole of no length, or of a length that is no number, left out.
+// What an export of those samples shows.
+std::vector<TimingGap> HolesWithin(std::span<const TimingGap> gaps, int32_t count);
 
 // What the window says of a capture's holes: how many, how long in all and
 // the longest; empty for a capture without holes.

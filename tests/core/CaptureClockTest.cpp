@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "core/AnalyzerState.h"
@@ -86,6 +87,16 @@ TEST(CaptureClock, TheWindowsTextSaysHowManyHowLongAndTheLongest) {
   three.gaps = {{10, 20}, {5000, 6200}, {90000, 5980}};
   EXPECT_EQ(CaptureHolesText(three),
             "3 holes in this capture: 12.20 ms in all, the longest 6.20 ms (magenta marks)");
+}
+
+TEST(CaptureClock, AnExportShowsTheHolesBetweenItsSamplesInOrderOnceEach) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<TimingGap> gaps{{900, 5}, {0, 8},   {40, 20},  {1000, 9}, {40, 2.5},
+                                    {41, 0},  {42, -3}, {43, nan}, {999, 7},  {1, 30}};
+  EXPECT_EQ(HolesWithin(gaps, 1000),
+            (std::vector<TimingGap>{{1, 30}, {40, 22.5}, {900, 5}, {999, 7}}));
+  EXPECT_EQ(HolesWithin(gaps, 1), std::vector<TimingGap>{});
+  EXPECT_EQ(HolesWithin({}, 1000), std::vector<TimingGap>{});
 }
 
 }  // namespace
