@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
@@ -44,13 +45,20 @@ int32_t ExportedCount() {
   return std::clamp(analyzerState.capture.info.sampleCount, 0, kCaptureBufferSize);
 }
 
+double ExportedPeriod() {
+  return static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs());
+}
+
+// Both types keep the capture's holes: VCD shows each, a session holds the
+// sample before each through it.
 FileResult Export(const std::string& path, ExportFormat format) {
   const Capture& c = analyzerState.capture;
   const ChannelNames names = AnalyzerChannelNames();
-  const auto period = static_cast<double>(c.info.timeBase.samplePeriodUs());
+  const std::vector<TimingGap>& gaps = c.info.timing.gaps;
   if (format == ExportFormat::Vcd)
-    return WriteVcdFile(path, c.samples.data(), ExportedCount(), period, names);
-  return WriteSigrokSessionFile(path, c.samples.data(), ExportedCount(), period, names);
+    return WriteVcdFile(path, c.samples.data(), ExportedCount(), ExportedPeriod(), gaps, names);
+  return WriteSigrokSessionFile(path, c.samples.data(), ExportedCount(), ExportedPeriod(), gaps,
+                                names);
 }
 
 std::string PulseViewMissingMessage() {
@@ -68,8 +76,18 @@ std::string PulseViewFailedMessage(const QString& program) {
 void TMain::Export1Click() {
   if (!ExportDialog1->Execute()) return;
   const std::string& path = ExportDialog1->fileName;
-  const FileResult r = Export(path, FormatFor(path, ExportDialog1->filterIndex));
-  if (!r.ok) reportFileFailure(r.message);
+  const ExportFormat format = FormatFor(path, ExportDialog1->filterIndex);
+  const FileResult r = Export(path, format);
+  if (!r.ok) {
+    reportFileFailure(r.message);
+    return;
+  }
+  // What a session cannot show, said once it is written.
+  if (format == ExportFormat::SigrokSession) {
+    const std::string note = SigrokHeldSamplesNote(ExportedCount(), ExportedPeriod(),
+                                                   analyzerState.capture.info.timing.gaps);
+    if (!note.empty()) ShowMessage(note, "Korvalinx");
+  }
 }
 
 // The session goes to a folder of its own in the temporary folder, which
