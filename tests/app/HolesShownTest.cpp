@@ -106,7 +106,9 @@ TEST_F(HolesShownTest, EachHoleInTheViewIsAMagentaLineAtTheStepIntoIt) {
 TEST_F(HolesShownTest, TheWindowSaysHowManyUntilACaptureALoadOrAnImportWithoutHoles) {
   open();
   analyzerState.firstUseWarning = 0;
-  analyzerState.microsPerRead = 0.0;  // the edge wait makes one comparison
+  // A real read time, so that the capture's own clock looks find no hole in
+  // a capture whose reads come faster than that.
+  analyzerState.microsPerRead = 0.6666;
   EXPECT_TRUE(window->lblHoles->isHidden());
   EXPECT_EQ(MagentaAnywhere(), 0);
 
@@ -120,7 +122,8 @@ TEST_F(HolesShownTest, TheWindowSaysHowManyUntilACaptureALoadOrAnImportWithoutHo
          window->txtDelay->setText("0");
          window->txtSamplesize->setText("200");
          scripted::Reset();
-         scripted::SetValues({0x00});
+         // Channel 1 rises at the fourth read: the edge wait ends at once.
+         scripted::SetScript([](uint64_t i, uint16_t) { return static_cast<uint8_t>(i >= 3); });
          window->cmdSample->click();
        }},
       {"a load",
