@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -64,8 +65,11 @@ std::vector<HeldRun> HeldRuns(int32_t count, uint64_t rate, std::span<const Timi
   long double holesSoFar = 0;
   for (const TimingGap& g : HolesWithin(gaps, count)) {
     holesSoFar += g.micros;
-    runs.push_back(
-        {g.firstSample, std::llround(holesSoFar * static_cast<long double>(rate) / 1e6L)});
+    // Far past any session that may be written, but inside 64 bits
+    // whatever a time file claims.
+    const long double held =
+        std::min(holesSoFar * static_cast<long double>(rate) / 1e6L, 4.0L * kSigrokMostSamples);
+    runs.push_back({g.firstSample, std::llround(held)});
   }
   return runs;
 }

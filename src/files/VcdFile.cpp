@@ -119,8 +119,10 @@ std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSampl
   for (const TimingGap& g : holes) holeMicros += g.micros;
   const double holeUnits = UnitsPer(static_cast<double>(holeMicros), scale.exponent);
   // The end time must be a whole number that any reader holds in 64 bits.
-  if (why.empty() && scale.unitsPerSample * count + holeUnits >= 9e18) {
+  if (why.empty() && scale.unitsPerSample * count >= 9e18) {
     why = "its sample period is too long for the times of a VCD file";
+  } else if (why.empty() && !(scale.unitsPerSample * count + holeUnits < 9e18)) {
+    why = "its holes are too long for the times of a VCD file";
   } else if (why.empty() && scale.unitsPerSample < 1) {
     why = "its sample period is shorter than the finest unit of a VCD file";
   }

@@ -230,6 +230,9 @@ TEST(SigrokSessionFile, HoldsAtMostSixteenBuffersOfSamplesAndSaysVcdShowsMore) {
   for (const char* part :
        {"\"", "1 hole (16.78 s in all)", "16777215 held samples", "16777216", "VCD"})
     EXPECT_NE(r.message.find(part), std::string::npos) << part << " in: " << r.message;
+  // However long a time file says the holes were.
+  const std::vector<TimingGap> absurd{{1, 1e300}};
+  EXPECT_FALSE(WriteSigrokSessionFile(refused, samples, 2, 1.0, absurd, AnalyzerChannelNames()).ok);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"big.sr"});
 }
 

@@ -171,6 +171,12 @@ TEST(VcdFile, AHoleIsEveryChannelAtXThenAllLevelsAtTheMeasuredTime) {
                 "#8\n0a\n1b\n0c\n0d\n0e\n0f\n0g\n0h\n"
                 "#9\n0b\n1h\n"
                 "#10\n");
+  // Holes longer than 64-bit times hold, as only a damaged time file tells.
+  std::string reason;
+  EXPECT_EQ(VcdText(samples, 7, 1000, std::vector<TimingGap>{{3, 1e300}}, AnalyzerChannelNames(),
+                    &reason),
+            "");
+  EXPECT_EQ(reason, "its holes are too long for the times of a VCD file");
   // Holes only outside the samples written: the text of a capture without.
   const std::vector<TimingGap> outside{{0, 500}, {7, 500}, {3, 0}};
   EXPECT_EQ(VcdText(samples, 7, 1000, outside, AnalyzerChannelNames()),
