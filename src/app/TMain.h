@@ -124,6 +124,10 @@ class TMain : public QMainWindow {
   std::unique_ptr<FileDialog> ExportDialog1;
   std::unique_ptr<ColorDialog> ColorDialog1;
   Timer* tmrContinousSample;
+  // Not one of the designed elements, and no setting: beside the display
+  // group's title, how many holes the capture on screen has and how long
+  // they are; hidden for a capture without holes.
+  QLabel* lblHoles;
 
   // The view as the incremental redraw last drew it: the analyzer state's.
   PreviousView& previousView;
@@ -200,6 +204,8 @@ class TMain : public QMainWindow {
   // marks' three labels once a mouse release has written them.
   void showTimes();
   void showMarkTimes();
+  // lblHoles for the capture on screen.
+  void showHoles();
   void applyZoom(ZoomState (*zoom)(ZoomState));
   // A zoom that keeps the sample under client x where it is.
   void zoomAround(ZoomState (*zoom)(ZoomState), int x);

@@ -4,6 +4,7 @@
 #include "app/DisplaySurface.h"
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
+#include "core/CaptureClock.h"
 #include "core/FormatSampleTime.h"
 #include "port/Port.h"
 #include "view/InputIndicator.h"
@@ -15,11 +16,25 @@
 namespace korvalinx {
 namespace {
 
-// Times on screen are the displayed capture's: the fields only say how the
-// next capture is taken.
-QString TimeLabel(int32_t count, char* buffer) {
-  return QString::fromLatin1(
-      FormatSampleTime(count, buffer, kTimeTextSize, analyzerState.capture.info.timeBase));
+// Times on screen are the displayed capture's, holes included: the fields
+// only say how the next capture is taken.
+QString TimeLabel(long double micros, char* buffer) {
+  return QString::fromLatin1(FormatMicros(micros, buffer, kTimeTextSize));
+}
+
+// Start: the time of the view's first sample.
+QString StartLabel(int32_t first, char* buffer) {
+  return TimeLabel(SampleTimeUs(analyzerState.capture.info, first), buffer);
+}
+
+// Length: from the view's first sample to the one after its last.
+QString LengthLabel(int32_t first, uint32_t count, char* buffer) {
+  return TimeLabel(SpanTimeUs(analyzerState.capture.info, first, static_cast<int32_t>(count)),
+                   buffer);
+}
+
+std::span<const TimingGap> DisplayedGaps() {
+  return analyzerState.capture.info.timing.gaps;
 }
 
 }  // namespace
@@ -37,7 +52,7 @@ void TMain::FormPaint() {
   // The live input boxes come last; the port is read for them here, once,
   // and never by the drawing.
   PaintDisplay(canvas_, {W, H}, colours, s.capture.samples.data(), first, count, s.mark1, s.mark2,
-               ReadPort(s.portBase));
+               ReadPort(s.portBase), DisplayedGaps());
 }
 
 void TMain::FormResize() {
@@ -46,21 +61,30 @@ void TMain::FormResize() {
 
 void TMain::showTimes() {
   AnalyzerState& s = analyzerState;
-  lblFirst->setText(TimeLabel(scrlDisplay->position(), s.timeText));
-  lblNumSamples->setText(TimeLabel(static_cast<int32_t>(s.visibleCount), s.timeText));
+  lblFirst->setText(StartLabel(scrlDisplay->position(), s.timeText));
+  lblNumSamples->setText(LengthLabel(scrlDisplay->position(), s.visibleCount, s.timeText));
   // The marks' labels keep "0" until a release first writes them; from then
   // on a time computed with a base no longer in force would be wrong.
   if (markTimesShown_) showMarkTimes();
+  // Every new capture, load and import ends in a full repaint.
+  showHoles();
+}
+
+void TMain::showHoles() {
+  const std::string text = CaptureHolesText(analyzerState.capture.info.timing);
+  lblHoles->setText(QString::fromStdString(text));
+  lblHoles->setVisible(!text.empty());
 }
 
 void TMain::showMarkTimes() {
   const AnalyzerState& s = analyzerState;
   char text[kTimeTextSize];
-  lblMark1->setText(TimeLabel(s.mark1, text));
-  lblMark2->setText(TimeLabel(s.mark2, text));
-  // Signed: negative when mark 2 lies before mark 1.
+  lblMark1->setText(StartLabel(s.mark1, text));
+  lblMark2->setText(StartLabel(s.mark2, text));
+  // Signed: negative when mark 2 lies before mark 1. Across a hole it is the
+  // real time between the two samples.
   const auto delta = static_cast<int32_t>(static_cast<int64_t>(s.mark2) - s.mark1);
-  lblDelta->setText(TimeLabel(delta, text));
+  lblDelta->setText(TimeLabel(SpanTimeUs(s.capture.info, s.mark1, delta), text));
   markTimesShown_ = true;
 }
 
@@ -77,7 +101,8 @@ void TMain::redrawAndBlit() {
   const DisplaySize size{outerWidth(), outerHeight()};
   const DisplayColours colours{pnlBackgroundColor->color(), pnlForegroundColor->color()};
   RedrawView(canvas_, size, colours, s.capture.samples.data(), previousView,
-             scrlDisplay->position(), static_cast<int32_t>(s.visibleCount), s.mark1, s.mark2);
+             scrlDisplay->position(), static_cast<int32_t>(s.visibleCount), s.mark1, s.mark2,
+             DisplayedGaps());
   DrawChannelLines(canvas_, size, colours.background);
   surface_->blit();
 }
@@ -89,7 +114,10 @@ void TMain::scrlDisplayScroll(int code, int) {
   const int32_t p = scrlDisplay->position();
   if (p >= kCaptureBufferSize) return;
   redrawAndBlit();
-  lblFirst->setText(TimeLabel(scrlDisplay->position(), analyzerState.timeText));
+  // Length too: the holes in the view change with its first sample.
+  AnalyzerState& s = analyzerState;
+  lblFirst->setText(StartLabel(scrlDisplay->position(), s.timeText));
+  lblNumSamples->setText(LengthLabel(scrlDisplay->position(), s.visibleCount, s.timeText));
 }
 
 namespace {
@@ -108,7 +136,7 @@ void TMain::applyZoom(ZoomState (*zoom)(ZoomState)) {
   s.visibleCount = z.count;
   ApplySteps(scrlDisplay, z.steps);
   redrawAndBlit();
-  lblNumSamples->setText(TimeLabel(static_cast<int32_t>(s.visibleCount), s.timeText));
+  lblNumSamples->setText(LengthLabel(scrlDisplay->position(), s.visibleCount, s.timeText));
 }
 
 void TMain::cmdZoomINClick() {
@@ -126,8 +154,8 @@ void TMain::cmdZoomMarkedClick() {
   scrlDisplay->setPosition(ClampScrollPosition(z->position));
   ApplySteps(scrlDisplay, z->steps);
   redrawAndBlit();
-  lblFirst->setText(TimeLabel(scrlDisplay->position(), s.timeText));
-  lblNumSamples->setText(TimeLabel(static_cast<int32_t>(s.visibleCount), s.timeText));
+  lblFirst->setText(StartLabel(scrlDisplay->position(), s.timeText));
+  lblNumSamples->setText(LengthLabel(scrlDisplay->position(), s.visibleCount, s.timeText));
 }
 
 void TMain::FormMouseUp(Qt::MouseButton button, int x, int) {

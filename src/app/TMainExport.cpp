@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/TMain.h"
 #include "core/AnalyzerState.h"
@@ -44,13 +45,20 @@ int32_t ExportedCount() {
   return std::clamp(analyzerState.capture.info.sampleCount, 0, kCaptureBufferSize);
 }
 
+double ExportedPeriod() {
+  return static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs());
+}
+
+// Both types keep the capture's holes: VCD shows each, a session holds the
+// sample before each through it.
 FileResult Export(const std::string& path, ExportFormat format) {
   const Capture& c = analyzerState.capture;
   const ChannelNames names = AnalyzerChannelNames();
-  const auto period = static_cast<double>(c.info.timeBase.samplePeriodUs());
+  const std::vector<TimingGap>& gaps = c.info.timing.gaps;
   if (format == ExportFormat::Vcd)
-    return WriteVcdFile(path, c.samples.data(), ExportedCount(), period, names);
-  return WriteSigrokSessionFile(path, c.samples.data(), ExportedCount(), period, names);
+    return WriteVcdFile(path, c.samples.data(), ExportedCount(), ExportedPeriod(), gaps, names);
+  return WriteSigrokSessionFile(path, c.samples.data(), ExportedCount(), ExportedPeriod(), gaps,
+                                names);
 }
 
 // Says what was looked for and where: a program outside the search path is
@@ -83,14 +91,24 @@ void TMain::Export1Click() {
   if (NothingCaptured()) return;
   if (!ExportDialog1->Execute()) return;
   const std::string& path = ExportDialog1->fileName;
-  const FileResult r = Export(path, FormatFor(path, ExportDialog1->filterIndex));
-  if (!r.ok) reportFileFailure(r.message);
+  const ExportFormat format = FormatFor(path, ExportDialog1->filterIndex);
+  const FileResult r = Export(path, format);
+  if (!r.ok) {
+    reportFileFailure(r.message);
+    return;
+  }
+  // What a session cannot show, said once it is written.
+  if (format == ExportFormat::SigrokSession) {
+    const std::string note = SigrokHeldSamplesNote(ExportedCount(), ExportedPeriod(),
+                                                   analyzerState.capture.info.timing.gaps);
+    if (!note.empty()) ShowMessage(note, "Korvalinx");
+  }
 }
 
 // The session goes to a folder of its own in the temporary folder, which
 // only this user may enter; it is removed when PulseView ends (PulseView
 // has read the file long before). A PulseView still open when this program
-// ends keeps its file. A time base that a session cannot state goes as VCD,
+// ends keeps its file. A capture that a session cannot hold goes as VCD,
 // which PulseView reads when told its format ("-i file -I vcd").
 void TMain::OpenInPulseView1Click() {
   if (NothingCaptured()) return;
@@ -108,8 +126,14 @@ void TMain::OpenInPulseView1Click() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   };
-  const auto period = static_cast<double>(analyzerState.capture.info.timeBase.samplePeriodUs());
-  const bool asSession = SigrokSampleRate(period) != 0;
+  // A session it would refuse (a rate it cannot state, or more held samples
+  // than it may hold) goes as VCD.
+  const double period = ExportedPeriod();
+  const bool asSession =
+      SigrokSampleRate(period) != 0 &&
+      ExportedCount() + SigrokHeldSamples(ExportedCount(), period,
+                                          analyzerState.capture.info.timing.gaps) <=
+          kSigrokMostSamples;
   const std::string file =
       folder + (asSession ? "/korvalinx-capture.sr" : "/korvalinx-capture.vcd");
   if (const FileResult r =

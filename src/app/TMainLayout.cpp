@@ -159,6 +159,19 @@ void TMain::buildLayout() {
   Place(chkContinousSample, 365, 62, 73, 17);
   cmdZoomMarked = button("cmdZoomMarked", gbDisplay, "Marked", ButtonFont(), 120, 40, 61, 33);
   FitCaptions(gbDisplay);
+  // In the group's title row, right of its title; a message that comes and
+  // goes with the capture on screen, so continuous sampling never waits for
+  // it. Clicks go through to the window as before.
+  lblHoles = new QLabel(gbDisplay);
+  lblHoles->setObjectName("lblHoles");
+  lblHoles->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblHoles->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblHoles->setStyleSheet("color: #900090;");
+  lblHoles->setToolTip(
+      "Where the system took the processor from the capture, no sample was read. The times "
+      "shown count these holes; see Help.");
+  Place(lblHoles, 110, 0, 480, 14);
+  lblHoles->setVisible(false);
   // The window's tab stops: the scroll bar first (it has the focus when the
   // window opens), then the display group's, then the settings panel's.
   ChainTabStops(

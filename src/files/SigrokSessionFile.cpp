@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CaptureClock.h"
+#include "core/FormatSampleTime.h"
 #include "files/AtomicFileWrite.h"
 
 namespace korvalinx {
@@ -29,19 +32,82 @@ std::string Value(const std::string& name) {
   return value;
 }
 
-std::string Metadata(uint64_t rate, const ChannelNames& names) {
+// The name of the ninth channel of a session with held samples.
+constexpr const char* kHeldChannel = "held";
+
+std::string Metadata(uint64_t rate, const ChannelNames& names, bool held) {
   std::string text =
       "[device 1]\n"
       "capturefile=logic-1\n"
-      "total probes=8\n"
+      "total probes=" +
+      std::string(held ? "9" : "8") +
+      "\n"
       "samplerate=" +
       std::to_string(rate) +
       " Hz\n"
       "total analog=0\n";
   for (int c = 0; c < kChannelCount; ++c)
     text += "probe" + std::to_string(c + 1) + "=" + Value(names[c]) + "\n";
-  text += "unitsize=1\n";
+  if (held) text += "probe9=" + std::string(kHeldChannel) + "\n";
+  text += held ? "unitsize=2\n" : "unitsize=1\n";
   return text;
+}
+
+// Where each hole's held samples end: the held samples before its first
+// sample, counted from the holes so far at the session's rate.
+struct HeldRun {
+  int32_t firstSample;
+  int64_t heldBefore;
+};
+
+std::vector<HeldRun> HeldRuns(int32_t count, uint64_t rate, std::span<const TimingGap> gaps) {
+  std::vector<HeldRun> runs;
+  long double holesSoFar = 0;
+  for (const TimingGap& g : HolesWithin(gaps, count)) {
+    holesSoFar += g.micros;
+    // Far past any session that may be written, but inside 64 bits
+    // whatever a time file claims.
+    const long double held =
+        std::min(holesSoFar * static_cast<long double>(rate) / 1e6L, 4.0L * kSigrokMostSamples);
+    runs.push_back({g.firstSample, std::llround(held)});
+  }
+  return runs;
+}
+
+// The samples of a session with held samples: two bytes each, the held
+// copies of the sample before each hole marked in the second.
+std::string HeldSamples(const uint8_t* samples, int32_t count, const std::vector<HeldRun>& runs) {
+  std::string data;
+  data.reserve(2 * (static_cast<size_t>(count) + static_cast<size_t>(runs.back().heldBefore)));
+  int64_t held = 0;
+  auto run = runs.begin();
+  for (int32_t i = 0; i < count; ++i) {
+    if (run != runs.end() && run->firstSample == i) {
+      for (; held < run->heldBefore; ++held) {
+        data += static_cast<char>(samples[i - 1]);
+        data += '\x01';
+      }
+      ++run;
+    }
+    data += static_cast<char>(samples[i]);
+    data += '\0';
+  }
+  return data;
+}
+
+std::string TooManyHeld(int32_t count, double microsPerSample, std::span<const TimingGap> gaps,
+                        int64_t held) {
+  const std::vector<TimingGap> holes = HolesWithin(gaps, count);
+  long double time = 0;
+  for (const TimingGap& g : holes) time += g.micros;
+  return "a sigrok session has one sample rate, so it holds the last sample through each hole; "
+         "this capture's " +
+         std::to_string(holes.size()) + (holes.size() == 1 ? " hole" : " holes") + " (" +
+         MicrosText(time) + " in all) would take " + std::to_string(held) +
+         " held samples beside its " + std::to_string(count) + ", more than the " +
+         std::to_string(kSigrokMostSamples) + " a session of this program holds (" +
+         MicrosText(static_cast<long double>(microsPerSample) * kSigrokMostSamples) +
+         " at its rate). A VCD file shows every hole, however long, in two lines";
 }
 
 struct SourceFree {
@@ -123,21 +189,60 @@ uint64_t SigrokSampleRate(double microsPerSample) {
 
 FileResult WriteSigrokSessionFile(const std::string& path, const uint8_t* samples, int32_t count,
                                   double microsPerSample, const ChannelNames& names) {
+  return WriteSigrokSessionFile(path, samples, count, microsPerSample, {}, names);
+}
+
+int64_t SigrokHeldSamples(int32_t count, double microsPerSample, std::span<const TimingGap> gaps) {
+  const uint64_t rate = SigrokSampleRate(microsPerSample);
+  if (rate == 0) return 0;
+  const std::vector<HeldRun> runs = HeldRuns(count, rate, gaps);
+  return runs.empty() ? 0 : runs.back().heldBefore;
+}
+
+FileResult WriteSigrokSessionFile(const std::string& path, const uint8_t* samples, int32_t count,
+                                  double microsPerSample, std::span<const TimingGap> gaps,
+                                  const ChannelNames& names) {
   if (count < 1) return FileFailure("write", path, EINVAL, "the capture holds no samples");
   const uint64_t rate = SigrokSampleRate(microsPerSample);
   if (rate == 0) return FileFailure("write", path, EINVAL, RateProblem(microsPerSample));
 
-  const std::string metadata = Metadata(rate, names);
+  const std::vector<HeldRun> runs = HeldRuns(count, rate, gaps);
+  const int64_t held = runs.empty() ? 0 : runs.back().heldBefore;
+  if (held > kSigrokMostSamples - count)
+    return FileFailure("write", path, EFBIG, TooManyHeld(count, microsPerSample, gaps, held));
+  // Holes too short to hold one sample at this rate leave the session as
+  // one without holes.
+  const bool withHeld = held > 0;
+  const std::string heldSamples = withHeld ? HeldSamples(samples, count, runs) : std::string();
+  const std::string metadata = Metadata(rate, names, withHeld);
   const std::vector<Member> members{
       {"version", "2"},
       {"metadata", metadata},
-      {"logic-1-1",
-       std::string_view(reinterpret_cast<const char*>(samples), static_cast<size_t>(count))},
+      {"logic-1-1", withHeld ? std::string_view(heldSamples)
+                             : std::string_view(reinterpret_cast<const char*>(samples),
+                                                static_cast<size_t>(count))},
   };
   std::string reason;
   const std::optional<std::string> archive = Archive(members, reason);
   if (!archive) return FileFailure("write", path, EIO, reason);
   return WriteFileAtomically(path, *archive);
+}
+
+std::string SigrokHeldSamplesNote(int32_t count, double microsPerSample,
+                                  std::span<const TimingGap> gaps) {
+  const int64_t held = SigrokHeldSamples(count, microsPerSample, gaps);
+  if (held == 0) return {};
+  const std::vector<TimingGap> holes = HolesWithin(gaps, count);
+  long double time = 0;
+  for (const TimingGap& g : holes) time += g.micros;
+  return "The capture has " + std::to_string(holes.size()) +
+         (holes.size() == 1 ? " hole" : " holes") + " (" + MicrosText(time) +
+         " in all) in which no sample was read. A sigrok session has one sample rate and cannot "
+         "show that, so the last level before each hole is held through it: " +
+         std::to_string(held) + (held == 1 ? " held sample" : " held samples") +
+         ", marked high on channel 9, \"" + kHeldChannel +
+         "\". Every sample keeps its measured time. A VCD file shows each hole as x on every "
+         "channel.";
 }
 
 }  // namespace korvalinx

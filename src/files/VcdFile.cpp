@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/CaptureClock.h"
 #include "files/AtomicFileWrite.h"
 
 namespace korvalinx {
@@ -59,6 +60,15 @@ void AppendLevel(std::string& out, uint8_t sample, int channel) {
   out += '\n';
 }
 
+// Every channel unknown: no sample was read.
+void AppendUnknown(std::string& out) {
+  for (int c = 0; c < kChannelCount; ++c) {
+    out += 'x';
+    out += Identifier(c);
+    out += '\n';
+  }
+}
+
 }  // namespace
 
 int64_t VcdTimescale::timeOf(int64_t index) const {
@@ -90,6 +100,12 @@ VcdTimescale ChooseVcdTimescale(double microsPerSample) {
 
 std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSample,
                     const ChannelNames& names, std::string* reason) {
+  return VcdText(samples, count, microsPerSample, {}, names, reason);
+}
+
+std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSample,
+                    std::span<const TimingGap> gaps, const ChannelNames& names,
+                    std::string* reason) {
   std::string why;
   if (count < 1) {
     why = "the capture holds no samples";
@@ -97,9 +113,16 @@ std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSampl
     why = "the capture has no time base";
   }
   const VcdTimescale scale = why.empty() ? ChooseVcdTimescale(microsPerSample) : VcdTimescale{};
+  const std::vector<TimingGap> holes =
+      why.empty() ? HolesWithin(gaps, count) : std::vector<TimingGap>{};
+  long double holeMicros = 0;
+  for (const TimingGap& g : holes) holeMicros += g.micros;
+  const double holeUnits = UnitsPer(static_cast<double>(holeMicros), scale.exponent);
   // The end time must be a whole number that any reader holds in 64 bits.
   if (why.empty() && scale.unitsPerSample * count >= 9e18) {
     why = "its sample period is too long for the times of a VCD file";
+  } else if (why.empty() && !(scale.unitsPerSample * count + holeUnits < 9e18)) {
+    why = "its holes are too long for the times of a VCD file";
   } else if (why.empty() && scale.unitsPerSample < 1) {
     why = "its sample period is shorter than the finest unit of a VCD file";
   }
@@ -114,6 +137,13 @@ std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSampl
                 "$comment Korvalinx capture: %d samples, %.10g us per sample $end\n", count,
                 microsPerSample);
   out += line;
+  if (!holes.empty()) {
+    std::snprintf(line, sizeof line,
+                  "$comment %zu %s, %.10g us in all: every channel is x through each $end\n",
+                  holes.size(), holes.size() == 1 ? "hole" : "holes",
+                  static_cast<double>(holeMicros));
+    out += line;
+  }
   out += "$timescale " + scale.text + " $end\n";
   out += "$scope module korvalinx $end\n";
   for (int c = 0; c < kChannelCount; ++c) {
@@ -126,22 +156,44 @@ std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSampl
   out += "#0\n$dumpvars\n";
   for (int c = 0; c < kChannelCount; ++c) AppendLevel(out, samples[0], c);
   out += "$end\n";
+  // The holes before the present sample, in units: rounded from their sum,
+  // so that rounding never adds up.
+  int64_t shift = 0;
+  long double holesSoFar = 0;
+  auto next = holes.begin();
   for (int32_t i = 1; i < count; ++i) {
+    if (next != holes.end() && next->firstSample == i) {
+      // The sample before the hole ends one period after it began.
+      AppendTime(out, scale.timeOf(i) + shift);
+      AppendUnknown(out);
+      holesSoFar += next->micros;
+      shift = std::llround(UnitsPer(static_cast<double>(holesSoFar), scale.exponent));
+      ++next;
+      AppendTime(out, scale.timeOf(i) + shift);
+      for (int c = 0; c < kChannelCount; ++c) AppendLevel(out, samples[i], c);
+      continue;
+    }
     const uint8_t changed = samples[i] ^ samples[i - 1];
     if (changed == 0) continue;
-    AppendTime(out, scale.timeOf(i));
+    AppendTime(out, scale.timeOf(i) + shift);
     for (int c = 0; c < kChannelCount; ++c)
       if ((changed >> c) & 1) AppendLevel(out, samples[i], c);
   }
   // The last sample lasts one period: the dump ends when it does.
-  AppendTime(out, scale.timeOf(count));
+  AppendTime(out, scale.timeOf(count) + shift);
   return out;
 }
 
 FileResult WriteVcdFile(const std::string& path, const uint8_t* samples, int32_t count,
                         double microsPerSample, const ChannelNames& names) {
+  return WriteVcdFile(path, samples, count, microsPerSample, {}, names);
+}
+
+FileResult WriteVcdFile(const std::string& path, const uint8_t* samples, int32_t count,
+                        double microsPerSample, std::span<const TimingGap> gaps,
+                        const ChannelNames& names) {
   std::string reason;
-  const std::string text = VcdText(samples, count, microsPerSample, names, &reason);
+  const std::string text = VcdText(samples, count, microsPerSample, gaps, names, &reason);
   if (text.empty()) return FileFailure("write", path, EINVAL, reason);
   return WriteFileAtomically(path, text);
 }

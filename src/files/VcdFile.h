@@ -12,10 +12,18 @@
 // true one (0.6666 us: 10 ns). The unit thus grows with the period and no
 // time is larger than about 500 times the sample count, however long the
 // period (up to the 4,294,967,296 reads of the largest divisor).
+//
+// A capture with holes (the time the capture loop lost the processor) puts
+// each sample at its measured time: k sample periods plus every hole at or
+// before it. A hole shows as every channel at x from the end of the sample
+// before it to the start of its first sample, where all eight levels are
+// given again. A capture without holes is written exactly as before.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "core/CaptureTiming.h"
 #include "files/ChannelNames.h"
 #include "files/FileResult.h"
 
@@ -39,8 +47,18 @@ VcdTimescale ChooseVcdTimescale(double microsPerSample);
 std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSample,
                     const ChannelNames& names, std::string* reason = nullptr);
 
+// The same for a capture with `gaps`, in any order. Only the holes between
+// the samples written count (first sample 1 to count - 1); holes that share
+// a first sample are one.
+std::string VcdText(const uint8_t* samples, int32_t count, double microsPerSample,
+                    std::span<const TimingGap> gaps, const ChannelNames& names,
+                    std::string* reason = nullptr);
+
 // Writes VcdText to `path`, whole or not at all (WriteFileAtomically).
 FileResult WriteVcdFile(const std::string& path, const uint8_t* samples, int32_t count,
                         double microsPerSample, const ChannelNames& names);
+FileResult WriteVcdFile(const std::string& path, const uint8_t* samples, int32_t count,
+                        double microsPerSample, std::span<const TimingGap> gaps,
+                        const ChannelNames& names);
 
 }  // namespace korvalinx

@@ -10,7 +10,10 @@ struct DisplayColours {
   uint32_t trace = 0x00FF00;       // the colour of pnlForegroundColor
 };
 
-inline constexpr uint32_t kMarkerColour = 0x0000FF;      // red
+inline constexpr uint32_t kMarkerColour = 0x0000FF;  // red
+// A hole in the capture: magenta, apart from the default trace (lime) and
+// background (black), the marker lines (red) and the frame (white).
+inline constexpr uint32_t kGapMarkColour = 0xFF00FF;
 inline constexpr uint32_t kNumberBackground = 0xFFFFFF;  // white
 inline constexpr uint32_t kInputBoxOutline = 0xFF0000;   // blue
 inline constexpr uint32_t kInputBoxHigh = 0xFFFFFF;      // a data line at 1

@@ -5,7 +5,9 @@
 // marker lines.
 
 #include <cstdint>
+#include <span>
 
+#include "core/CaptureTiming.h"
 #include "core/PreviousView.h"
 #include "view/Canvas.h"
 #include "view/DisplayColours.h"
@@ -13,13 +15,14 @@
 
 namespace korvalinx {
 
-// Erases `previous` (markers, then traces, in the background colour), records
-// the new view in it, and draws the new markers and then the traces over
-// them. Erasing redraws from the present samples, colours and size, so it
-// removes exactly the old picture only while those are unchanged. The
-// separators that erasing cut are mended by DrawChannelLines afterwards.
+// Erases `previous` (markers, hole marks, then traces, in the background
+// colour), records the new view in it, and draws the new hole marks, the
+// markers and then the traces over them. Erasing redraws from the present
+// samples, holes, colours and size, so it removes exactly the old picture
+// only while those are unchanged. The separators that erasing cut are
+// mended by DrawChannelLines afterwards.
 void RedrawView(Canvas& canvas, DisplaySize size, const DisplayColours& colours,
                 const uint8_t* samples, PreviousView& previous, int32_t first, int32_t count,
-                int32_t mark1, int32_t mark2);
+                int32_t mark1, int32_t mark2, std::span<const TimingGap> gaps = {});
 
 }  // namespace korvalinx

@@ -107,6 +107,45 @@ TEST_F(ExportCommandsTest, WritesTheDisplayedCaptureAsTheTypeItsNameOrTheDialogC
   EXPECT_TRUE(answerer.messages.empty());
 }
 
+TEST_F(ExportCommandsTest, HolesGoOutInBothTypesAndTheSessionSaysWhatItCannotShow) {
+  // 3 ms lost before sample 100, 0.5 ms before sample 400.
+  const std::vector<TimingGap> gaps{{100, 3000.0}, {400, 500.0}};
+  analyzerState.capture.info.timing.gaps = gaps;
+  const double period = 0.6666 * 3;
+  const int64_t held = SigrokHeldSamples(500, period, gaps);
+  EXPECT_EQ(held, 1750);  // 3.5 ms at 500050 Hz
+
+  answerer.fileAnswers = {path("holes.sr"), path("holes.vcd")};
+  answerer.messageAnswers = {MessageResult::Ok};
+  window->Export1->trigger();
+  EXPECT_EQ(ZipMember(path("holes.sr"), "logic-1-1").size(), 2u * (500 + held));
+  EXPECT_TRUE(Holds(ZipMember(path("holes.sr"), "metadata"), "\nprobe9=held\n"));
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_EQ(answerer.messages[0].text, SigrokHeldSamplesNote(500, period, gaps));
+  EXPECT_TRUE(Holds(answerer.messages[0].text, "2 holes (3.50 ms in all)"));
+
+  // VCD shows them as they are: nothing to say.
+  window->Export1->trigger();
+  EXPECT_EQ(ReadWholeFile(path("holes.vcd")), VcdText(analyzerState.capture.samples.data(), 500,
+                                                      period, gaps, AnalyzerChannelNames()));
+  EXPECT_TRUE(Holds(ReadWholeFile(path("holes.vcd")), "\nxa\n"));
+  EXPECT_EQ(answerer.messages.size(), 1u);
+
+  // Holes longer than a session holds: refused, pointing to VCD, which
+  // still takes them.
+  analyzerState.capture.info.timing.gaps = {{100, 40e6}};  // 20 million held
+  answerer.fileAnswers = {path("long.sr"), path("long.vcd")};
+  answerer.messageAnswers = {MessageResult::Ok};
+  window->Export1->trigger();
+  ASSERT_EQ(answerer.messages.size(), 2u);
+  EXPECT_TRUE(Holds(answerer.messages[1].text, "\"" + path("long.sr") + "\""));
+  EXPECT_TRUE(Holds(answerer.messages[1].text, "VCD")) << answerer.messages[1].text;
+  EXPECT_FALSE(fs::exists(path("long.sr")));
+  window->Export1->trigger();
+  EXPECT_TRUE(fs::exists(path("long.vcd")));
+  EXPECT_EQ(answerer.messages.size(), 2u);
+}
+
 TEST_F(ExportCommandsTest, AFailureIsToldByNameAndReasonAndACancelWritesNothing) {
   answerer.fileAnswers = {std::nullopt};
   window->Export1->trigger();
@@ -264,6 +303,21 @@ TEST_F(PulseViewTest, AFailureWhileACaptureHoldsTheInputIsToldAfterIt) {
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.messages.empty(); }, 10000));
   EXPECT_EQ(answerer.messages.size(), 1u);
+}
+
+TEST_F(PulseViewTest, PulseViewShowsTheHolesAsTheExportedSessionDoes) {
+  FakePulseView("exit 0");
+  const std::vector<TimingGap> gaps{{100, 3000.0}};
+  analyzerState.capture.info.timing.gaps = gaps;
+  window->OpenInPulseView1->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TempIsEmpty(); }, 10000));
+  const int64_t held = SigrokHeldSamples(500, 0.6666 * 3, gaps);
+  EXPECT_GT(held, 0);
+  EXPECT_EQ(ZipMember(path("copy.sr"), "logic-1-1").size(), 2u * (500 + held));
+  EXPECT_TRUE(Holds(ZipMember(path("copy.sr"), "metadata"), "\nprobe9=held\n"));
+  // The channel says it in PulseView; no box stands in its way.
+  QTest::qWait(200);
+  EXPECT_TRUE(answerer.messages.empty());
 }
 
 TEST_F(PulseViewTest, WithoutPulseViewSaysWhereItWasLookedForAndHowToGetIt) {

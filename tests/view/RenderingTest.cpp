@@ -10,8 +10,10 @@
 #include <set>
 #include <vector>
 
+#include "core/Capture.h"
 #include "view/Canvas.h"
 #include "view/DisplayColours.h"
+#include "view/GapMarks.h"
 #include "view/InputIndicator.h"
 #include "view/Markers.h"
 #include "view/PaintDisplay.h"
@@ -29,6 +31,7 @@ constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kMagenta = 0xFF00FF;
 
 int High(int c) {
   return 53 * c + 15;
@@ -322,6 +325,99 @@ TEST_F(RenderingTest, RepaintPutsMarkersOverTracesRedrawTheOtherWay) {
   RedrawView(canvas, kSize, DisplayColours{}, samples.data(), previous, 0, 100, 50, -1);
   EXPECT_EQ(canvas.pixel(353, High(0)), kGreen);
   EXPECT_EQ(canvas.pixel(353, 300), kRed);
+}
+
+TEST_F(RenderingTest, AHoleIsAMagentaLineAtTheStepIntoItsFirstSample) {
+  EXPECT_EQ(kGapMarkColour, kMagenta);
+  struct Case {
+    int32_t first, count, gapFirstSample;
+    int expectedX;  // -1: no line
+  };
+  const std::vector<Case> cases = {
+      {0, 100, 51, 354},   // the step from sample 50 to 51 is drawn at x(50)
+      {0, 100, 1, 61},     // the view's first step
+      {0, 100, 100, 642},  // its last: x(99)
+      {0, 100, 0, -1},     // before the view's first sample
+      {0, 100, 101, -1},   // after its last
+      {1000, 100, 1000, -1},
+      {1000, 100, 1051, 354},
+      {0xFFFFF - 10, 100, 0xFFFFF, 113},  // the buffer's last step
+      {0xFFFFF - 10, 100, 0x100000, -1},  // past the buffer's end
+      {0, 819200, 409600, 354},           // hundreds of samples a column
+  };
+  for (const Case& c : cases) {
+    UseSurface(660, 572);
+    const std::vector<TimingGap> gaps{{c.gapFirstSample, 25.0}};
+    DrawGapMarks(canvas, kSize, kMagenta, gaps, c.first, c.count);
+    std::set<std::pair<int, int>> expected;
+    if (c.expectedX >= 0)
+      for (int y = 11; y <= 436; ++y) expected.insert({c.expectedX, y});
+    EXPECT_EQ(PixelsOf(kMagenta), expected) << c.first << " " << c.count << " " << c.gapFirstSample;
+  }
+  // Nothing without holes, width, samples to show or a view in the buffer.
+  UseSurface(660, 572);
+  const QImage before = surface.copy();
+  const std::vector<TimingGap> gaps{{51, 25.0}};
+  DrawGapMarks(canvas, kSize, kMagenta, {}, 0, 100);
+  DrawGapMarks(canvas, {81, 618}, kMagenta, gaps, 0, 100);
+  DrawGapMarks(canvas, kSize, kMagenta, gaps, 0, 0);
+  DrawGapMarks(canvas, kSize, kMagenta, gaps, -1, 100);
+  DrawGapMarks(canvas, kSize, kMagenta, gaps, 0x100000, 100);
+  EXPECT_TRUE(surface == before);
+}
+
+TEST_F(RenderingTest, HoleMarksLieUnderTracesAndMarkersInTheRepaintAndTheRedraw) {
+  // A view of 1000 samples, 0.587 columns a sample. Channel 1 steps up into
+  // sample 501, the first after a hole (x(500) = 354); the hole before
+  // sample 1 shares x = 61 with the marker line of mark 1 at sample 2.
+  samples[501] = 0x01;
+  const std::vector<TimingGap> gaps{{501, 3000.0}, {502, 10.0}, {1, 40.0}};
+  auto expectPicture = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(canvas.pixel(354, 40), kGreen);      // the step of channel 1
+    EXPECT_EQ(canvas.pixel(354, Low(1)), kGreen);  // a trace across the hole
+    for (int y : {11, 100, 436}) EXPECT_EQ(canvas.pixel(354, y), kMagenta) << y;
+    EXPECT_EQ(canvas.pixel(354, 437), kWhite);  // the plot's border stays
+    EXPECT_EQ(canvas.pixel(355, 100), kMagenta);
+    EXPECT_EQ(canvas.pixel(356, 100), kBlack);
+    EXPECT_EQ(canvas.pixel(61, 100), kRed);
+  };
+  PaintDisplay(canvas, kSize, DisplayColours{}, samples.data(), 0, 1000, 2, -1, 0x00, gaps);
+  expectPicture("repaint");
+  EXPECT_EQ(canvas.pixel(61, Low(1)), kRed);  // the marker over the traces too
+
+  PreviousView previous{0, 1000, 2, -1};
+  RedrawView(canvas, kSize, DisplayColours{}, samples.data(), previous, 0, 1000, 2, -1, gaps);
+  DrawChannelLines(canvas, kSize, kBlack);
+  expectPicture("redraw");
+  EXPECT_EQ(canvas.pixel(61, Low(1)), kGreen);  // the traces over the marker
+}
+
+TEST_F(RenderingTest, RedrawErasesTheHoleMarksItDrewLast) {
+  const DisplayColours colours{0x302010, kGreen};
+  std::mt19937 rng(7);
+  for (auto& s : samples) s = static_cast<uint8_t>(rng() % 8 == 0 ? rng() : 0x81);
+  std::vector<TimingGap> gaps;
+  for (int32_t g = 37; g < kCaptureBufferSize; g += 4999) gaps.push_back({g, 120.0});
+  DrawPlotFrame(canvas, kSize, colours);
+  const QImage frame = surface.copy();
+
+  struct View {
+    int32_t first, count;
+  };
+  PreviousView previous;
+  for (const View v :
+       {View{0, 50}, View{30, 100}, View{1000, 819200}, View{0xFFFFF - 30, 100}, View{4990, 20}}) {
+    RedrawView(canvas, kSize, colours, samples.data(), previous, v.first, v.count, -1, -1, gaps);
+    DrawChannelLines(canvas, kSize, colours.background);
+    const bool holeInView = v.first < 5036 && 5036 <= v.first + v.count;
+    if (v.count > 100 || holeInView) {
+      EXPECT_FALSE(PixelsOf(kMagenta).empty()) << v.first;
+    }
+    RedrawView(canvas, kSize, colours, samples.data(), previous, 0x100000, 100, -1, -1, gaps);
+    DrawChannelLines(canvas, kSize, colours.background);
+    EXPECT_TRUE(surface == frame) << v.first << " " << v.count;
+  }
 }
 
 }  // namespace
