@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     // The calibration times the port with the port's own clock: the wall
     // clock for a real port, the instants of the reads for the demo's.
     options.calibrationClock = &PortClockNs;
+    options.endRun = [] { QCoreApplication::exit(0); };
     TMain* window = CreateMainWindow(std::move(options));
     // The window's open sequence put the port into input mode: an end of the
     // process other than the close sequence or File, Exit puts it back, and

@@ -1,5 +1,6 @@
 #include "port/backends/ScriptedPort.h"
 
+#include <atomic>
 #include <utility>
 
 #include "port/Port.h"
@@ -13,6 +14,7 @@ uint64_t readCount = 0;
 bool logReads = false;
 std::vector<uint16_t> readAddresses;
 std::vector<PortWrite> writes;
+std::atomic<uint64_t> writeCount{0};
 
 }  // namespace
 
@@ -22,6 +24,7 @@ void Reset() {
   logReads = false;
   readAddresses.clear();
   writes.clear();
+  writeCount = 0;
 }
 
 void SetScript(ReadScript s) {
@@ -47,6 +50,9 @@ void SetLogReads(bool on) {
 const std::vector<PortWrite>& Writes() {
   return writes;
 }
+uint64_t WriteCount() {
+  return writeCount.load();
+}
 
 }  // namespace scripted
 
@@ -60,6 +66,7 @@ uint8_t ReadPort(int32_t port) {
 
 void WritePort(int32_t port, uint8_t value) {
   scripted::writes.push_back({static_cast<uint16_t>(port), value});
+  ++scripted::writeCount;
 }
 
 void UsePortBase(int32_t) {}

@@ -29,5 +29,8 @@ uint64_t ReadCount();
 const std::vector<uint16_t>& ReadAddresses();  // kept only while logging is on
 void SetLogReads(bool on);
 const std::vector<PortWrite>& Writes();
+// How many writes there were since the last reset; any thread may ask, also
+// while another writes.
+uint64_t WriteCount();
 
 }  // namespace korvalinx::scripted
