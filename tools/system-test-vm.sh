@@ -26,7 +26,8 @@ timeout_s=${KORVALINX_VM_TIMEOUT:-900}
 started=$(date +%s)
 
 cases=(refusal ppdev-member ppdev-outsider direct-file-capability direct-sudo sigterm-ppdev
-  sigterm-direct capture-direct display-lost-ppdev display-lost-direct kernel)
+  sigterm-direct capture-direct display-lost-ppdev display-lost-direct sigterm-calibration
+  display-lost-capture kernel)
 
 if [ "$(uname -m)" != x86_64 ]; then
   echo "system test (VM): SKIP, the emulated machine is a PC (x86_64 hosts only)"

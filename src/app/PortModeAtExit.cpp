@@ -1,6 +1,7 @@
 #include "app/PortModeAtExit.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 #include "app/Acquisition.h"
@@ -12,8 +13,9 @@ namespace {
 
 std::atomic<bool> armed{false};
 
-// A capture looks for a stop once per 65,536 reads: well under a second.
-constexpr std::chrono::milliseconds kCaptureEndBound{2000};
+// A capture looks for a stop once per 65,536 reads: well under a second on
+// a real port, a few seconds on an emulated one.
+constexpr std::chrono::milliseconds kCaptureEndBound{5000};
 
 void RestoreAtExit() {
   // The capture's thread ends first: it reads the port that the restore
