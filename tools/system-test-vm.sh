@@ -4,13 +4,14 @@
 # ppdev loaded, Xvfb inside), and checks what it does there: the parport
 # device as a member of lp and outside lp, direct I/O through a file-capable
 # copy and through sudo (identity, capabilities and port reach of every
-# thread), a sudo start whose settings file names a base that is no parallel
-# port's (CF7, 62: none of its registers reachable), the help viewer started
-# from a direct and a parport start (no port access, no port descriptor),
-# SIGTERM in both ways, SIGHUP and SIGTERM at once (a logout), the start-up
-# refusal without a port, and no kernel fault. Prints one line per case and
-# "N passed, N failed"; exits 1
-# when a case failed or the machine did not finish.
+# thread; the help viewer it starts holds no port access and no port
+# descriptor), a sudo start whose settings file names a base that is no
+# parallel port's (CF7, 62: none of its registers reachable), SIGTERM in both
+# ways and during a capture, SIGHUP and SIGTERM at once (a logout), SIGTERM
+# during the start-up calibration with continuous sampling, the display lost
+# (also during a capture), the start-up refusal without a port, and no kernel
+# fault. Prints one line per case and "N passed, N failed"; exits 1 when a
+# case failed or the machine did not finish.
 #
 # The kernel package that linux-image-amd64 depends on is fetched with
 # apt-get download and unpacked with dpkg -x, never installed; it is kept in
@@ -20,18 +21,18 @@
 # a results folder that it mounts writable.
 #
 # usage: tools/system-test-vm.sh [BUILD_DIR]   (default build/default)
-#   KORVALINX_VM_TIMEOUT  seconds the machine may run (default 900)
+#   KORVALINX_VM_TIMEOUT  seconds the machine may run (default 1500)
 #   KORVALINX_VM_KEEP=1   keeps the results folder (its path is printed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 build=$(cd "${1:-build/default}" && pwd)
-timeout_s=${KORVALINX_VM_TIMEOUT:-900}
+timeout_s=${KORVALINX_VM_TIMEOUT:-1500}
 started=$(date +%s)
 
-cases=(refusal ppdev-member ppdev-outsider direct-file-capability direct-sudo settings-base-cf7
-  settings-base-62 sigterm-ppdev sigterm-direct capture-direct display-lost-ppdev
-  display-lost-direct hangup-then-term-ppdev kernel)
+# The cases, in the order the machine runs them: its own script's run_case
+# lines, so that no case can be run without being reported.
+mapfile -t cases < <(sed -n 's/^ *run_case \([^ ]*\) .*/\1/p' tests/system/vm/guest-tests.sh)
 
 if [ "$(uname -m)" != x86_64 ]; then
   echo "system test (VM): SKIP, the emulated machine is a PC (x86_64 hosts only)"

@@ -2,6 +2,9 @@
 
 #include <QThread>
 #include <QTimer>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "acquire/CaptureStop.h"
 #include "app/DisplaySurface.h"
@@ -29,6 +32,20 @@ class FullPaintHold {
   DisplaySurface* surface_;
 };
 
+// The capture thread waits for the window's thread to tell the start and the
+// end of a capture, unless the process is ending. Never destroyed: the
+// runtime's exit uses it.
+struct PhaseReports {
+  std::mutex mutex;
+  std::condition_variable told;
+  bool ending = false;
+};
+
+PhaseReports& Reports() {
+  static auto* reports = new PhaseReports;
+  return *reports;
+}
+
 }  // namespace
 
 Acquisition::Acquisition(QWidget* window, DisplaySurface* surface)
@@ -38,6 +55,17 @@ Acquisition::~Acquisition() = default;
 
 void Acquisition::stop() {
   RequestCaptureStop();
+}
+
+bool Acquisition::endForExit(std::chrono::milliseconds bound) {
+  PhaseReports& reports = Reports();
+  {
+    const std::lock_guard lock(reports.mutex);
+    reports.ending = true;
+  }
+  reports.told.notify_all();
+  RequestCaptureStop();
+  return EndWorkerThreads(bound);
 }
 
 CaptureOutcome Acquisition::run(Capture& capture, const CaptureRequest& request,
@@ -65,10 +93,25 @@ void Acquisition::capturePhase(CapturePhase phase) {
   if (phase != CapturePhase::QuietWait && phase != CapturePhase::Idle) return;
   // The start and the end are told before the capture goes on, so that the
   // window shows the capture as running before its first read.
-  if (QThread::currentThread() == thread())
+  if (QThread::currentThread() == thread()) {
     tellPhase();
-  else
-    QMetaObject::invokeMethod(this, &Acquisition::tellPhase, Qt::BlockingQueuedConnection);
+    return;
+  }
+  PhaseReports& reports = Reports();
+  auto done = std::make_shared<bool>(false);  // guarded by the reports' mutex
+  QMetaObject::invokeMethod(
+      this,
+      [this, done, &reports] {
+        tellPhase();
+        {
+          const std::lock_guard lock(reports.mutex);
+          *done = true;
+        }
+        reports.told.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(reports.mutex);
+  reports.told.wait(lock, [&] { return *done || reports.ending; });
 }
 
 void Acquisition::tellPhase() {

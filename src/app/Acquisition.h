@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "acquire/CaptureProgress.h"
@@ -45,6 +46,14 @@ class Acquisition final : public QObject, private CaptureProgress {
   // Asks the running capture (or the next one to start) to end at its next
   // look; any thread may ask.
   static void stop();
+
+  // For the runtime's exit, also one called from inside run()'s wait (the
+  // toolkit ends the process so when the display is lost): stops a running
+  // capture and joins its thread, waiting at most `bound`. From then on a
+  // capture's phase is no longer told (the window's thread will not come
+  // back to tell it), so nothing holds the capture up. Returns false if a
+  // capture thread still runs after the bound.
+  static bool endForExit(std::chrono::milliseconds bound);
 
  signals:
   // On the window's thread. QuietWait comes before the capture's first read

@@ -7,7 +7,8 @@
 //     and after they are gone) puts it back from its handler first;
 //   - the toolkit ends the process when the display connection is lost (the
 //     X server went away), through the runtime's exit, before the close
-//     sequence could run.
+//     sequence could run. A capture running then is stopped and its thread
+//     joined before the port is touched.
 
 namespace korvalinx {
 

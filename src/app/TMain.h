@@ -48,6 +48,10 @@ struct WindowOptions {
   // The folder Help looks in after the current one (empty: the running
   // program's folder).
   std::string programFolder;
+  // Ends the run once the close sequence has run (the program: the
+  // application's exit, which also ends a loop that a handler still waits
+  // in). Empty: the window only closes (tests that open many windows).
+  std::function<void()> endRun;
 };
 
 // An element of the window in component order, as the settings walk it.
@@ -238,6 +242,7 @@ class TMain : public QMainWindow {
   WheelNotches scrollNotches_;
   bool shownOnce_ = false;
   bool placedWithFrame_ = false;
+  bool closed_ = false;  // the close sequence has run
 };
 
 // Creates the one window, named "Main", and runs its open sequence (the

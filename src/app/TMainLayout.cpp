@@ -344,8 +344,20 @@ void TMain::bindEvents() {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-  FormClose();
   event->accept();
+  // A close request that waited behind a capture may come after another one
+  // closed the window: the close sequence runs once.
+  if (closed_) return;
+  closed_ = true;
+  // No handler of the window runs after its close sequence: a continuous
+  // tick or the splash panel's calibration that waited would otherwise start
+  // a capture in a window that is gone.
+  tmrContinousSample->setEnabled(false);
+  tmrAuthor->setEnabled(false);
+  FormClose();
+  // The window's own close: Qt's quit on the last window's close is a posted
+  // event, which any event loop that starts before it is handled throws away.
+  if (options_.endRun) options_.endRun();
 }
 
 void TMain::resizeEvent(QResizeEvent* event) {

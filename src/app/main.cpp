@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     // port's opening and the window's handlers in which a signal ends the
     // process with the port in input mode.
     RestorePortModeOnEndingSignals();
+    options.endRun = [] { QCoreApplication::exit(0); };
     TMain* window = CreateMainWindow(std::move(options));
     ArmPortRestoreAtExit();
     // The session's end, kill and Ctrl+C are the window's close request (the

@@ -2,25 +2,34 @@
 // ends, kill, Ctrl+C) is the window's close request, a second signal puts the
 // port back and ends the process by that signal, and an end through the
 // runtime's exit with the window open (the display connection lost) still
-// puts the port back into its standard mode.
+// puts the port back into its standard mode, after the capture that ran has
+// ended. Whatever the program is doing when the signal comes, its process
+// ends, through its close sequence, once.
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "acquire/Calibration.h"
 #include "app/PortModeAtExit.h"
 #include "app/WindowFixture.h"
 #include "platform/CloseOnSignals.h"
+#include "platform/InputHold.h"
+#include "platform/ModalAnswerer.h"
 
 namespace korvalinx {
 namespace {
@@ -187,6 +196,204 @@ TEST_F(EndOfSessionTest, AnExitWithTheWindowOpenRestoresThePortOnce) {
         std::exit(0);         // NOLINT(concurrency-mt-unsafe): the death test's child ends
       },
       ::testing::ExitedWithCode(0), "writes:\nend\n$");
+}
+
+// A death test's child never runs its fixture's teardown: its temporary
+// folder goes at its exit.
+QTemporaryDir* childFolder = nullptr;
+void RemoveChildFolder() {
+  if (childFolder) childFolder->remove();
+}
+
+// The program as its entry runs it, in a child process: the window's close
+// ends the run (main's endRun), the port is restored at an exit with the
+// window open, a signal is the close request.
+class EndOfRunTest : public WindowTest {
+ protected:
+  TMain* openAsTheProgramDoes(const char* settings) {
+    // A child that never ends is killed by its alarm: the test fails, never
+    // hangs.
+    ::alarm(60);
+    childFolder = &folder;
+    std::atexit(RemoveChildFolder);
+    WriteWholeFile(settingsPath, settings);
+    endRun = [] { QCoreApplication::exit(0); };
+    TMain* w = open();
+    ArmPortRestoreAtExit();
+    scripted::Reset();
+    return w;
+  }
+  // The program's event loop; once it returns, what the port saw and
+  // whether the settings were saved.
+  [[noreturn]] void runToTheEnd() {
+    QApplication::exec();
+    PrintPortWrites();
+    // Only the close sequence writes the granularity.
+    if (ReadWholeFile(settingsPath).find("txtGranularity=") != std::string::npos)
+      std::fprintf(stderr, "settings saved\n");
+    std::exit(0);  // NOLINT(concurrency-mt-unsafe): the death test's child ends
+  }
+};
+
+const char* const kContinuous =
+    "[Controls]\nchkContinousSample=1\ntxtSamplesize=1000\ntxtDelay=0\n";
+
+// Every read of the capture thread changes bit 0: each continuous capture
+// triggers at once and ends after its 1000 samples.
+uint8_t Toggling(uint64_t index) {
+  return (index & 1) != 0 ? 0xFF : 0x00;
+}
+
+std::atomic<uint64_t> windowReads{0};
+std::atomic<std::thread::id> windowThread;
+
+TEST_F(EndOfRunTest, ASignalEndsTheProcessOnceWhateverItIsDoing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Moment {
+    const char* what;
+    const char* settings;
+    void (*arrange)(TMain*);
+  };
+  const Moment moments[] = {
+      // The splash panel's calibration reads on the window's thread while the
+      // continuous ticks wait; the signal comes halfway through it.
+      {"the start-up calibration in continuous mode", kContinuous,
+       [](TMain*) {
+         windowThread = std::this_thread::get_id();
+         scripted::SetScript([](uint64_t i, uint16_t) -> uint8_t {
+           if (std::this_thread::get_id() == windowThread.load() &&
+               ++windowReads == kCalibrationReads / 2) {
+             ::kill(::getpid(), SIGTERM);
+             // A real port's calibration takes about a second: the next
+             // continuous tick is due before it ends.
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+           }
+           return Toggling(i);
+         });
+       }},
+      // The first continuous capture waits for an edge that never comes.
+      {"a continuous capture waiting for its trigger", kContinuous,
+       [](TMain*) {
+         analyzerState.microsPerRead = 429.4;  // an edge wait of seconds
+         scripted::SetScript([](uint64_t i, uint16_t) -> uint8_t {
+           if (i == 1000) ::kill(::getpid(), SIGTERM);
+           return 0;
+         });
+       }},
+      // The first-use question is open, and continuous captures run in its
+      // loop; the signal comes during one of them.
+      {"a box, with continuous captures behind it", kContinuous,
+       [](TMain* w) {
+         SetModalAnswerer(nullptr);  // the real box
+         scripted::SetScript([](uint64_t i, uint16_t) -> uint8_t {
+           if (i == 20000) ::kill(::getpid(), SIGTERM);
+           return Toggling(i);
+         });
+         QTimer::singleShot(0, w->cmdSample, &QPushButton::click);
+       }},
+      // A click on Sample waits behind the close request, and starts a
+      // capture after the close sequence has run.
+      {"a capture, with a click on Sample waiting behind the close",
+       "[Controls]\ntxtSamplesize=1000\ntxtDelay=0\n",
+       [](TMain* w) {
+         analyzerState.firstUseWarning = 0;
+         analyzerState.microsPerRead = 429.4;  // the first capture's edge never comes
+         static TMain* window = w;
+         scripted::SetScript([](uint64_t i, uint16_t) -> uint8_t {
+           if (i == 1000) ::kill(::getpid(), SIGTERM);
+           if (i == 2000) {
+             EXPECT_TRUE(WaitUntil([] { return InputHold::waiting() > 0; })) << "close held";
+             QMetaObject::invokeMethod(
+                 qApp, [] { QTest::mouseClick(window->cmdSample, Qt::LeftButton); },
+                 Qt::QueuedConnection);
+           }
+           return i < 3000 ? 0 : Toggling(i);
+         });
+         QTimer::singleShot(0, w->cmdSample, &QPushButton::click);
+       }},
+      // The window manager's close comes too: both wait behind the capture.
+      {"a capture, with the window manager's close as well", kContinuous,
+       [](TMain* w) {
+         analyzerState.microsPerRead = 429.4;
+         static TMain* window = w;
+         scripted::SetScript([](uint64_t i, uint16_t) -> uint8_t {
+           if (i == 1000) {
+             ::kill(::getpid(), SIGTERM);
+             QMetaObject::invokeMethod(
+                 qApp, [] { window->windowHandle()->close(); }, Qt::QueuedConnection);
+           }
+           return 0;
+         });
+       }},
+  };
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.what);
+    EXPECT_EXIT(
+        {
+          TMain* w = openAsTheProgramDoes(moment.settings);
+          const CloseOnSignals closer(w);
+          moment.arrange(w);
+          runToTheEnd();
+        },
+        ::testing::ExitedWithCode(0),
+        "writes:\nwrite 0x77A=0x00\nwrite 0x37A=0x00\nend\nsettings saved\n$");
+  }
+}
+
+std::atomic<uint64_t> readsAfterTheRestore{0};
+std::atomic<long> captureThread{0};
+
+bool CaptureThreadRuns() {
+  const long tid = captureThread.load();
+  return tid != 0 && ::access(("/proc/self/task/" + std::to_string(tid)).c_str(), F_OK) == 0;
+}
+
+// Runs after the exit's restore. A capture thread that outlived the restore
+// goes on reading: it is given two seconds to show it.
+void PrintReadsAfterTheRestore() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (readsAfterTheRestore == 0 && CaptureThreadRuns() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::fprintf(stderr, "reads after the restore: %llu\n",
+               static_cast<unsigned long long>(readsAfterTheRestore.load()));
+  PrintPortWrites();
+}
+
+// The toolkit's exit when the display is lost comes on the window's thread
+// while it waits for a capture: the capture ends and its thread is joined
+// before the port is restored, and no read follows the restore.
+TEST_F(EndOfSessionTest, AnExitDuringACaptureEndsItsThreadBeforeTheRestore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        childFolder = &folder;
+        std::atexit(RemoveChildFolder);
+        std::atexit(PrintReadsAfterTheRestore);  // registered first: runs after the restore
+        TMain* w = open();
+        ArmPortRestoreAtExit();
+        analyzerState.firstUseWarning = 0;
+        analyzerState.microsPerRead = 429.4;  // an edge wait of seconds
+        w->txtDelay->setText("0");
+        scripted::Reset();
+        scripted::SetScript([](uint64_t i, uint16_t) -> uint8_t {
+          captureThread = ::syscall(SYS_gettid);
+          // The capture itself writes nothing: a write is the restore's.
+          if (scripted::WriteCount() > 0) ++readsAfterTheRestore;
+          if (i == 1000) {
+            QMetaObject::invokeMethod(
+                qApp, [] { std::exit(1); },  // NOLINT(concurrency-mt-unsafe): as the toolkit does
+                Qt::QueuedConnection);
+          }
+          return 0;
+        });
+        w->cmdSample->click();
+        std::fprintf(stderr, "the capture returned\n");
+        std::exit(2);  // NOLINT(concurrency-mt-unsafe): the death test's child ends
+      },
+      ::testing::ExitedWithCode(1),
+      "reads after the restore: 0\nwrites:\nwrite 0x77A=0x00\nwrite 0x37A=0x00\nend\n$");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,6 +73,7 @@ class WindowTest : public ::testing::Test {
     options.exitProcess = [this] { ++exitCalls; };
     options.calibrationClock = calibrationClock;
     options.programFolder = programFolder;
+    options.endRun = endRun;
     window = CreateMainWindow(std::move(options));
     if (show) {
       window->show();
@@ -96,7 +98,8 @@ class WindowTest : public ::testing::Test {
   TMain* window = nullptr;
   int exitCalls = 0;
   NanosecondClock calibrationClock = &MonotonicNowNs;
-  std::string programFolder;  // empty: the test executable's folder
+  std::string programFolder;     // empty: the test executable's folder
+  std::function<void()> endRun;  // empty: a close only closes the window
 };
 
 }  // namespace korvalinx

@@ -104,5 +104,42 @@ TEST(WorkerThreadDeathTest, AQuitAsksTheWorkToEndAndTheCallWaitsForIt) {
       ::testing::ExitedWithCode(0), "asked 1 ended 1 caller 1\n");
 }
 
+// The runtime's exit may run inside the caller's loop (the toolkit ends the
+// process so): EndWorkerThreads asks the work to end, waits for it and joins
+// its thread there, and RunOnWorkerThread still returns if it resumes.
+TEST(WorkerThreadTest, EndWorkerThreadsEndsTheWorkFromInsideTheCallersLoop) {
+  std::atomic<bool> asked{false};
+  std::atomic<bool> returned{false};
+  bool ended = false;
+  bool returnedAtTheEnd = false;
+  QTimer::singleShot(0, [&] {
+    ended = EndWorkerThreads(10s);
+    returnedAtTheEnd = returned.load();
+  });
+  RunOnWorkerThread(
+      [&] {
+        while (!asked) std::this_thread::sleep_for(1ms);
+        returned = true;
+      },
+      [&] { asked = true; });
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(returnedAtTheEnd) << "ended before the work had returned";
+}
+
+TEST(WorkerThreadTest, AWorkStillRunningAfterTheBoundIsReported) {
+  std::atomic<bool> release{false};
+  bool ended = true;
+  QTimer::singleShot(0, [&] {
+    ended = EndWorkerThreads(50ms);
+    release = true;
+  });
+  RunOnWorkerThread(
+      [&] {
+        while (!release) std::this_thread::sleep_for(1ms);
+      },
+      [] {});
+  EXPECT_FALSE(ended);
+}
+
 }  // namespace
 }  // namespace korvalinx

@@ -47,6 +47,7 @@ void EchoSignalWrite(uint16_t address, uint8_t value) {
   }
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, n);
 }
+std::atomic<uint64_t> writeCount{0};
 
 }  // namespace
 
@@ -58,6 +59,7 @@ void Reset() {
   readAddresses.clear();
   writes.clear();
   writeHook = nullptr;
+  writeCount = 0;
 }
 
 void SetScript(ReadScript s) {
@@ -90,6 +92,9 @@ const std::vector<PortWrite>& Writes() {
 void SetWriteHook(WriteHook hook) {
   writeHook = std::move(hook);
 }
+uint64_t WriteCount() {
+  return writeCount.load();
+}
 
 }  // namespace scripted
 
@@ -105,6 +110,7 @@ void WritePort(int32_t port, uint8_t value) {
   using namespace scripted;
   const PortWrite write{static_cast<uint16_t>(port), value};
   writes.push_back(write);
+  ++writeCount;
   if (writeHook) writeHook(write);
 }
 

@@ -45,5 +45,8 @@ const std::vector<uint16_t>& ReadAddresses();  // kept only while logging is on
 void SetLogReads(bool on);
 const std::vector<PortWrite>& Writes();
 void SetWriteHook(WriteHook hook);
+// How many writes there were since the last reset; any thread may ask, also
+// while another writes.
+uint64_t WriteCount();
 
 }  // namespace korvalinx::scripted

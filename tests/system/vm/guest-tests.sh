@@ -621,6 +621,57 @@ case_hangup_then_term() {
   check "standard mode after (control $(control_register))" not input_mode
 }
 
+# Whether the window's own thread (the process's first) used more than half
+# of the CPU for 0.2 s: the splash panel's calibration reads the port there.
+window_thread_busy() {
+  local pid=$1 before after
+  before=$(thread_times "$pid" | awk -v t="$pid" '$1 == t { print $2 }')
+  sleep 0.2
+  after=$(thread_times "$pid" | awk -v t="$pid" '$1 == t { print $2 }')
+  [ -n "$before" ] && [ -n "$after" ] && [ $((after - before)) -ge 10 ]
+}
+
+# SIGTERM while the splash panel calibrates, with continuous sampling (a
+# capture every tick) restored from the settings: the process ends, once,
+# through its close sequence.
+case_sigterm_calibration() {
+  local program settings
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  printf '[Controls]\nchkContinousSample=1\ntxtSamplesize=1000\ntxtDelay=0\n' >"$settings"
+  chown "$user:$user" "$settings"
+  start_open ppdev "$program"
+  check "the calibration runs" until_true 20 window_thread_busy "$pid"
+  check "SIGTERM is sent" kill -TERM "$pid"
+  finish "$pid" 30
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+  check "standard mode after SIGTERM (control $(control_register))" not input_mode
+  check "the settings are saved" settings_saved "$settings"
+}
+
+# An exit status, not a signal's death nor a kill by finish.
+exited_by_itself() {
+  [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -lt 128 ]
+}
+
+# The display goes away during a long capture: the capture ends, and the port
+# is put back into standard mode, before the process ends (by the toolkit's
+# exit, not by a fault).
+case_display_lost_capture() {
+  local program settings capture
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  printf '[Controls]\ntxtRate=1000\ntxtSamplesize=1048576\nchkContinousSample=1\n' >"$settings"
+  chown "$user:$user" "$settings"
+  start_open ppdev "$program"
+  capture=$(busy_thread "$pid" 30)
+  check "a capture runs (thread ${capture:-none})" test "${capture:-$pid}" != "$pid"
+  check "the display server ends" kill "$xvfb"
+  finish "$pid" 60
+  check "the program ends by its exit (status $exit_status)" exited_by_itself "$exit_status"
+  check "standard mode after (control $(control_register))" not input_mode
+}
+
 # No oops, warning or fault of the kernel during the whole run.
 case_kernel() {
   dmesg >"$work/dmesg.txt"
@@ -674,6 +725,9 @@ else
     run_case display-lost-direct case_display_lost direct
     start_display
     run_case hangup-then-term-ppdev case_hangup_then_term
+    run_case sigterm-calibration case_sigterm_calibration
+    run_case display-lost-capture case_display_lost_capture
+    start_display
   else
     echo "guest: the parport modules did not load"
   fi
