@@ -72,19 +72,31 @@ CaptureOutcome Acquisition::run(Capture& capture, const CaptureRequest& request,
                                 std::function<void()> onEscape) {
   ClearCaptureStop();
   FullPaintHold paints(surface_);
+  // Who asked for the stop: a capture that closing ended says so.
+  bool closing = false;
   InputHold hold({window_,
                   [onEscape = std::move(onEscape)] {
                     RequestCaptureStop();
                     if (onEscape) onEscape();
                   },
-                  [] { RequestCaptureStop(); }});
+                  [&closing] {
+                    closing = true;
+                    RequestCaptureStop();
+                  }});
   QTimer looks;
   looks.setInterval(kPhaseLookMs);
   connect(&looks, &QTimer::timeout, this, &Acquisition::tellPhase);
   looks.start();
   CaptureOutcome outcome;
   RunOnWorkerThread([&] { outcome = CaptureSamples(capture, request, *this); },
-                    [] { RequestCaptureStop(); });
+                    [&closing] {
+                      closing = true;
+                      RequestCaptureStop();
+                    });
+  if (closing && outcome.trigger == TriggerOutcome::Stopped) {
+    outcome.trigger = TriggerOutcome::Closed;
+    if (outcome.stored > 0) capture.info.trigger = TriggerOutcome::Closed;
+  }
   return outcome;
 }
 

@@ -30,7 +30,8 @@ enum class TriggerOutcome {
   Unknown,    // not a sampled capture, or not recorded
   EdgeSeen,   // the trigger channel changed
   WaitedOut,  // the edge wait's limit ran out: captured untriggered
-  Stopped,    // Escape (or closing the window) ended the capture early
+  Stopped,    // Escape ended the capture early
+  Closed,     // closing the window (or a signal, or the program's end) ended it
 };
 
 // Everything of a capture but its samples: what its time file keeps.

@@ -62,6 +62,8 @@ const char* TriggerName(TriggerOutcome trigger) {
       return "waited out";
     case TriggerOutcome::Stopped:
       return "stopped by Escape";
+    case TriggerOutcome::Closed:
+      return "stopped by closing";
     case TriggerOutcome::Unknown:
       break;
   }
@@ -319,8 +321,12 @@ CaptureTimeParse ParseCaptureTimeText(std::string_view text) {
         c.trigger = TriggerOutcome::WaitedOut;
       else if (value == "stopped by Escape")
         c.trigger = TriggerOutcome::Stopped;
+      else if (value == "stopped by closing")
+        c.trigger = TriggerOutcome::Closed;
       else
-        leaveOut("is not \"edge seen\", \"waited out\" or \"stopped by Escape\"");
+        leaveOut(
+            "is not \"edge seen\", \"waited out\", \"stopped by Escape\" or \"stopped by "
+            "closing\"");
     } else if (name == "program") {
       c.program = std::string(value);
     } else if (name == "captured-utc") {

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
 
-namespace korvalinx {
+#include "port/PortRegisters.h"
 
-inline constexpr int32_t kControlRegisterOffset = 2;
-inline constexpr int32_t kExtendedControlOffset = 0x402;
+namespace korvalinx {
 
 // Byte mode in the ECP control register, then the direction bit: the data
 // lines become inputs, at the port whose data register is at `base`.

@@ -46,6 +46,9 @@ class CaptureOffThreadTest : public WindowTest {
     return w;
   }
   static constexpr uint64_t kEdgeWaitLimit = 2147000000;
+  // A capture of 1,000,000 samples stopped by Escape or by closing the window
+  // after some 100,000 reads.
+  void stopMidway(bool byClosing);
 };
 
 TEST_F(CaptureOffThreadTest, EscapeAndACloseRequestStopACaptureWhoseTriggerNeverComes) {
@@ -95,6 +98,15 @@ TEST_F(CaptureOffThreadTest, EscapeAndACloseRequestStopACaptureWhoseTriggerNever
 }
 
 TEST_F(CaptureOffThreadTest, ACaptureStoppedMidwayKeepsTheSamplesStoredSoFar) {
+  for (const bool byClosing : {false, true}) {
+    SCOPED_TRACE(byClosing ? "closing" : "Escape");
+    delete window;
+    window = nullptr;
+    stopMidway(byClosing);
+  }
+}
+
+void CaptureOffThreadTest::stopMidway(bool byClosing) {
   TMain* w = open();
   analyzerState.firstUseWarning = 0;
   analyzerState.microsPerRead = 0.0;  // one edge comparison
@@ -107,7 +119,12 @@ TEST_F(CaptureOffThreadTest, ACaptureStoppedMidwayKeepsTheSamplesStoredSoFar) {
   // edge comes at the first comparison and sample j is read 3 + j.
   scripted::SetScript([&](uint64_t i, uint16_t) -> uint8_t {
     if (i == 100000) {
-      PostToWindow([w] { QTest::keyClick(w, Qt::Key_Escape); });
+      PostToWindow([w, byClosing] {
+        if (byClosing)
+          w->close();
+        else
+          QTest::keyClick(w, Qt::Key_Escape);
+      });
       stopSeen = WaitUntil([] { return CaptureStopRequested(); });
     }
     return static_cast<uint8_t>(i % 100);
@@ -124,6 +141,10 @@ TEST_F(CaptureOffThreadTest, ACaptureStoppedMidwayKeepsTheSamplesStoredSoFar) {
     ASSERT_EQ(analyzerState.capture.samples[j], 0xAA);
   EXPECT_EQ(w->cmdSample->text(), "Sample");
   EXPECT_TRUE(w->cmdSample->isEnabled());
+  // What ended it is recorded, for the time file.
+  EXPECT_EQ(analyzerState.capture.info.sampleCount, stored);
+  EXPECT_EQ(analyzerState.capture.info.trigger,
+            byClosing ? TriggerOutcome::Closed : TriggerOutcome::Stopped);
 }
 
 TEST_F(CaptureOffThreadTest, EscapeDuringAContinuousCaptureUnticksTheBoxThroughItsClick) {

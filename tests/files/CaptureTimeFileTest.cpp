@@ -149,6 +149,7 @@ TEST(CaptureTimeText, ReadsBackExactlyWhatItWrote) {
   captures[1].trigger = TriggerOutcome::EdgeSeen;
   captures[2].trigger = TriggerOutcome::Stopped;
   captures[3].trigger = TriggerOutcome::Unknown;
+  captures[4].trigger = TriggerOutcome::Closed;
   // Holes at the first and the last sample they may start at, and lengths
   // that no short decimal holds.
   captures[3].sampleCount = kCaptureBufferSize;

@@ -1,5 +1,7 @@
 #include "port/parport/ParportIoSpace.h"
 
+#include "port/PortRegisters.h"
+
 namespace korvalinx {
 
 thread_local ParportIoSpace::Route ParportIoSpace::route_;
@@ -85,10 +87,10 @@ void ParportIoSpace::write(std::int32_t port, std::uint8_t value) {
 
 std::optional<ParportIoSpace::Target> ParportIoSpace::find(std::uint16_t address) {
   static constexpr std::pair<std::uint16_t, Register> kOffsets[] = {
-      {0, Register::Data},
-      {1, Register::Status},
-      {2, Register::Control},
-      {0x402, Register::ExtendedControl},
+      {kDataRegisterOffset, Register::Data},
+      {kStatusRegisterOffset, Register::Status},
+      {kControlRegisterOffset, Register::Control},
+      {kExtendedControlOffset, Register::ExtendedControl},
   };
   for (const auto& [offset, reg] : kOffsets) {
     const auto base = static_cast<std::uint16_t>(address - offset);

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "port/PortRegisters.h"
 #include "port/permission/PciIoDevices.h"
 
 namespace korvalinx {
@@ -20,7 +21,8 @@ inline constexpr std::uint16_t kStandardPortBases[] = {0x378, 0x278, 0x3BC};
 // The registers the program uses, as offsets from a port base: the data
 // register (read), the control register and the extended control register
 // (the two mode sequences).
-inline constexpr std::uint16_t kPortRegisterOffsets[] = {0, 2, 0x402};
+inline constexpr std::uint16_t kPortRegisterOffsets[] = {
+    kDataRegisterOffset, kControlRegisterOffset, kExtendedControlOffset};
 
 // The registers of the parallel-port hardware, ascending, once each: of
 // every base the kernel lists (`listedBases`), of the standard bases, and of
