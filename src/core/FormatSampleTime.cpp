@@ -31,9 +31,4 @@ char* FormatSampleTime(int32_t count, char* text, int size, const TimeBase& time
   return FormatMicros(static_cast<long double>(count) * timeBase.samplePeriodUs(), text, size);
 }
 
-std::string SampleTimeText(int32_t count, const TimeBase& timeBase) {
-  char text[36];
-  return FormatSampleTime(count, text, sizeof text, timeBase);
-}
-
 }  // namespace korvalinx

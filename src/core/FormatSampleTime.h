@@ -20,7 +20,4 @@ std::string MicrosText(long double micros);
 // precision.
 char* FormatSampleTime(int32_t count, char* text, int size, const TimeBase& timeBase);
 
-// The same text, for labels.
-std::string SampleTimeText(int32_t count, const TimeBase& timeBase);
-
 }  // namespace korvalinx

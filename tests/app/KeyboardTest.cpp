@@ -7,6 +7,7 @@
 
 #include "app/WindowFixture.h"
 #include "core/FormatSampleTime.h"
+#include "support/SampleTimeText.h"
 
 namespace korvalinx {
 namespace {

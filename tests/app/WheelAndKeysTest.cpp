@@ -9,6 +9,7 @@
 
 #include "app/WindowFixture.h"
 #include "core/FormatSampleTime.h"
+#include "support/SampleTimeText.h"
 #include "view/Navigation.h"
 
 namespace korvalinx {

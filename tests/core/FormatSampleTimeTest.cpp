@@ -6,6 +6,7 @@
 #include "core/AnalyzerState.h"
 #include "core/Divisor.h"
 #include "core/FormatSampleTime.h"
+#include "support/SampleTimeText.h"
 
 namespace korvalinx {
 namespace {
