@@ -227,9 +227,12 @@ mkdir -m 700 "/run/user/$user"
 chown "$user:$user" "/run/user/$user"
 
 # run_as HOW PROGRAM: starts the program as HOW says (member: a user in lp;
-# outsider: a user in no group; sudo: root for that user, as sudo starts it);
-# its pid in $pid, its standard output and error in $work/$label.out and .err.
+# outsider: a user in no group; sudo: root for that user, as sudo starts it),
+# through the commands in $launch first when a case sets them (taskset,
+# prlimit); its pid in $pid, its standard output and error in
+# $work/$label.out and .err.
 pid=
+launch=()
 run_as() {
   local how=$1 program=$2 prefix
   case $how in
@@ -240,7 +243,8 @@ run_as() {
         SUDO_COMMAND="$program")
       ;;
   esac
-  env -i "${session[@]}" "${prefix[@]}" "$program" >"$work/$label.out" 2>"$work/$label.err" &
+  env -i "${session[@]}" "${launch[@]}" "${prefix[@]}" "$program" >"$work/$label.out" \
+    2>"$work/$label.err" &
   pid=$!
 }
 
@@ -672,6 +676,124 @@ case_display_lost_capture() {
   check "standard mode after (control $(control_register))" not input_mode
 }
 
+# ---- holes in a capture that shares its CPU
+
+# Whether process $1 used less than a tenth of a second of CPU within a second.
+idle_process() {
+  local pid=$1 before after
+  before=$(thread_times "$pid" | awk '{ t += $2 } END { print t + 0 }')
+  sleep 1
+  after=$(thread_times "$pid" | awk '{ t += $2 } END { print t + 0 }')
+  [ $((after - before)) -lt 10 ]
+}
+
+# Presses the Sample button of window $1 (process $pid) with the mouse and
+# answers the first-use warning with Return; true once the capture has ended
+# (the process idle again).
+press_sample() {
+  local window=$1 warning
+  DISPLAY=$display timeout 30 xdotool mousemove --window "$window" 421 504 click 1 || return 1
+  warning=$(window_of "$pid" '^Warning, your computer may get unresponsive$' 30) || return 1
+  press_return "$warning" || return 1
+  until_true 120 idle_process "$pid"
+}
+
+# File, Save in window $1 from the keyboard (Alt opens the menu bar at File,
+# Down opens it at Load, two more reach Save), the absolute path $2 typed
+# into the file dialog; true once the time file beside it is there.
+save_capture() {
+  local window=$1 file=$2 key dialog
+  DISPLAY=$display timeout 30 xdotool windowfocus --sync "$window" 2>/dev/null || return 1
+  for key in alt Down Down Down Return; do
+    DISPLAY=$display timeout 10 xdotool key "$key" || return 1
+    sleep 0.5
+  done
+  dialog=$(window_of "$pid" '^Save As$' 30) || return 1
+  DISPLAY=$display timeout 30 xdotool windowfocus --sync "$dialog" type --delay 20 "$file" ||
+    return 1
+  sleep 0.5
+  DISPLAY=$display timeout 10 xdotool key Return || return 1
+  until_true 30 test -s "$file.time"
+}
+
+# The value of line "$2 = VALUE" of time file $1.
+time_value() {
+  sed -n "s/^$2 = //p" "$1" | head -1
+}
+
+# The share of the capture's measured time lost in holes, from time file $1.
+hole_share() {
+  awk -F' = ' '$1 == "gap-time-us" { g = $2 } $1 == "measured-duration-us" { d = $2 }
+    END { if (d > 0) printf "%.6f\n", g / d }' "$1"
+}
+
+# Whether fraction $1 is at most half of fraction $2.
+at_most_half() {
+  awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && b != "" && a <= b / 2) }'
+}
+
+# A full capture of 1,048,576 samples (one read each, no delay) while a busy
+# loop shares the capture's CPU: the program and the loop are both held on
+# CPU 0. Started as $1 says: member (lp, no real-time limit: the capture
+# records its holes and realtime = no), member-rtprio (lp with
+# RLIMIT_RTPRIO 1, as limits.conf's "@lp - rtprio 1" gives: realtime = yes
+# and at most half the hole share of the member's capture) or sudo (which
+# raises the limit for itself before it drops root: realtime = yes). The
+# kernel's real-time throttle still leaves the loop about 50 ms of each
+# second, so holes remain at real-time priority.
+case_capture_holes() {
+  local how=$1 program settings window busy file share
+  program=$(copy_program "$label")
+  settings=$(dirname "$program")/korvalinx.ini
+  file=$(dirname "$program")/capture.kvx
+  printf '[Controls]\ntxtDelay=0\ntxtSamplesize=1048576\ntxtRate=0\nchkContinousSample=0\n' \
+    >"$settings"
+  chown "$user:$user" "$settings"
+  launch=(taskset -c 0)
+  case $how in
+    member-rtprio)
+      launch+=(prlimit --rtprio=1)
+      run_as member "$program"
+      ;;
+    *) run_as "$how" "$program" ;;
+  esac
+  window=$(main_window "$pid")
+  check "the window opens" [ -n "$window" ]
+  grep 'port access' "$work/$label.err"
+  sleep 4 # the splash's calibration, before the CPU is shared
+  taskset -c 0 sh -c 'while :; do :; done' &
+  busy=$!
+  check "the busy loop shares CPU 0 ($(taskset -p "$busy" | sed 's/.*: //'))" \
+    [ "$(taskset -p "$busy" | sed 's/.*: //')" = 1 ]
+  check "the program is held on CPU 0" [ "$(taskset -p "$pid" | sed 's/.*: //')" = 1 ]
+  check "Sample is pressed and the capture ends" press_sample "$window"
+  kill "$busy"
+  wait "$busy" 2>/dev/null
+  check "File, Save writes the capture and its time file" save_capture "$window" "$file"
+  grep -E '^(origin|samples|sample-period-us|measured|gap|longest|realtime)' "$file.time"
+  share=$(hole_share "$file.time")
+  echo "hole share: ${share:-none}"
+  check "a capture of 1048576 samples was saved" [ "$(time_value "$file.time" samples)" = 1048576 ]
+  case $how in
+    member)
+      check "realtime = no" [ "$(time_value "$file.time" realtime)" = no ]
+      check "holes are recorded" [ "$(time_value "$file.time" gaps)" -gt 0 ]
+      echo "$share" >"$work/hole-share.member"
+      ;;
+    member-rtprio)
+      check "realtime = yes" [ "$(time_value "$file.time" realtime)" = yes ]
+      check "at most half the hole share without the limit ($(cat "$work/hole-share.member" \
+        2>/dev/null))" at_most_half "$share" "$(cat "$work/hole-share.member" 2>/dev/null)"
+      ;;
+    sudo)
+      check "realtime = yes" [ "$(time_value "$file.time" realtime)" = yes ]
+      ;;
+  esac
+  check "the close request is sent" close_request "$window"
+  finish "$pid" 60
+  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
+}
+
 # No oops, warning or fault of the kernel during the whole run.
 case_kernel() {
   dmesg >"$work/dmesg.txt"
@@ -728,6 +850,9 @@ else
     run_case sigterm-calibration case_sigterm_calibration
     run_case display-lost-capture case_display_lost_capture
     start_display
+    run_case capture-holes-member case_capture_holes member
+    run_case capture-holes-member-rtprio case_capture_holes member-rtprio
+    run_case capture-holes-sudo case_capture_holes sudo
   else
     echo "guest: the parport modules did not load"
   fi
