@@ -687,15 +687,34 @@ idle_process() {
   [ $((after - before)) -lt 10 ]
 }
 
-# Presses the Sample button of window $1 (process $pid) with the mouse and
-# answers the first-use warning with Return; true once the capture has ended
-# (the process idle again).
+# The edge that ends a capture's edge wait: with 0x00 written to the data
+# register, leaving input mode makes the data lines read 0x00 in place of
+# 0xFF. Without it the edge wait at Divisor 0 runs out only after 5,000,000
+# times the read time (in us) reads: over two minutes through the parport
+# device here.
+edge() {
+  printf '\0' | dd of=/dev/port bs=1 seek=$((base)) count=1 2>/dev/null && standard_mode
+}
+
+# Presses the Sample button of window $1 (process $pid) with the mouse,
+# answers the first-use warning with Return, and once the edge wait has run
+# for 2 s gives it its edge; true once the capture has ended (the process
+# idle again, within two minutes). Prints how long the capture took.
 press_sample() {
-  local window=$1 warning
+  local window=$1 warning started
   DISPLAY=$display timeout 30 xdotool mousemove --window "$window" 421 504 click 1 || return 1
   warning=$(window_of "$pid" '^Warning, your computer may get unresponsive$' 30) || return 1
   press_return "$warning" || return 1
-  until_true 120 idle_process "$pid"
+  started=$(date +%s)
+  sleep 2
+  edge || return 1
+  for _ in $(seq 120); do
+    if idle_process "$pid"; then
+      echo "the capture took about $(($(date +%s) - started - 1)) s"
+      return 0
+    fi
+  done
+  return 1
 }
 
 # File, Save in window $1 from the keyboard (Alt opens the menu bar at File,
@@ -740,7 +759,8 @@ at_most_half() {
 # and at most half the hole share of the member's capture) or sudo (which
 # raises the limit for itself before it drops root: realtime = yes). The
 # kernel's real-time throttle still leaves the loop about 50 ms of each
-# second, so holes remain at real-time priority.
+# second, so holes remain at real-time priority. The edge that starts the
+# capture is given from outside (edge), as a signal on the port would.
 case_capture_holes() {
   local how=$1 program settings window busy file share
   program=$(copy_program "$label")
@@ -770,10 +790,11 @@ case_capture_holes() {
   kill "$busy"
   wait "$busy" 2>/dev/null
   check "File, Save writes the capture and its time file" save_capture "$window" "$file"
-  grep -E '^(origin|samples|sample-period-us|measured|gap|longest|realtime)' "$file.time"
+  grep -E '^(origin|trigger|samples|sample-period-us|measured|gap|longest|realtime)' "$file.time"
   share=$(hole_share "$file.time")
   echo "hole share: ${share:-none}"
   check "a capture of 1048576 samples was saved" [ "$(time_value "$file.time" samples)" = 1048576 ]
+  check "its edge wait ended at the edge" [ "$(time_value "$file.time" trigger)" = "edge seen" ]
   case $how in
     member)
       check "realtime = no" [ "$(time_value "$file.time" realtime)" = no ]
