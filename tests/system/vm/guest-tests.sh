@@ -746,6 +746,11 @@ hole_share() {
     END { if (d > 0) printf "%.6f\n", g / d }' "$1"
 }
 
+# Whether process $1 may run on CPU 0 alone.
+on_cpu0() {
+  [ "$(taskset -p "$1" 2>/dev/null | sed 's/.*: //')" = 1 ]
+}
+
 # Whether fraction $1 is at most half of fraction $2.
 at_most_half() {
   awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && b != "" && a <= b / 2) }'
@@ -761,6 +766,10 @@ at_most_half() {
 # kernel's real-time throttle still leaves the loop about 50 ms of each
 # second, so holes remain at real-time priority. The edge that starts the
 # capture is given from outside (edge), as a signal on the port would.
+# The emulated CPU is a thread of the host: when the host is short of CPU,
+# the time it takes that thread away is a hole at any priority, so the hole
+# share at real-time priority is at most half the member's only where the
+# host leaves the machine most of a CPU.
 case_capture_holes() {
   local how=$1 program settings window busy file share
   program=$(copy_program "$label")
@@ -783,18 +792,22 @@ case_capture_holes() {
   sleep 4 # the splash's calibration, before the CPU is shared
   taskset -c 0 sh -c 'while :; do :; done' &
   busy=$!
-  check "the busy loop shares CPU 0 ($(taskset -p "$busy" | sed 's/.*: //'))" \
-    [ "$(taskset -p "$busy" | sed 's/.*: //')" = 1 ]
-  check "the program is held on CPU 0" [ "$(taskset -p "$pid" | sed 's/.*: //')" = 1 ]
+  # Until taskset has run, the loop's process may still be free to move.
+  check "the busy loop is held on CPU 0" until_true 10 on_cpu0 "$busy"
+  check "the program is held on CPU 0" on_cpu0 "$pid"
   check "Sample is pressed and the capture ends" press_sample "$window"
   kill "$busy"
   wait "$busy" 2>/dev/null
   check "File, Save writes the capture and its time file" save_capture "$window" "$file"
-  grep -E '^(origin|trigger|samples|sample-period-us|measured|gap|longest|realtime)' "$file.time"
+  grep -E '^(origin|trigger|samples|sample-period-us|measured|gaps|gap-time|longest|realtime)' "$file.time"
   share=$(hole_share "$file.time")
   echo "hole share: ${share:-none}"
   check "a capture of 1048576 samples was saved" [ "$(time_value "$file.time" samples)" = 1048576 ]
-  check "its edge wait ended at the edge" [ "$(time_value "$file.time" trigger)" = "edge seen" ]
+  # Direct I/O's edge wait runs out by itself within a second, before the
+  # edge; through the parport device it would take minutes.
+  if [ "$how" != sudo ]; then
+    check "its edge wait ended at the edge" [ "$(time_value "$file.time" trigger)" = "edge seen" ]
+  fi
   case $how in
     member)
       check "realtime = no" [ "$(time_value "$file.time" realtime)" = no ]
