@@ -78,6 +78,13 @@ class CaptureTimeTest : public WindowTest {
     ASSERT_LT(analyzerState.mark1, analyzerState.mark2);
   }
   int32_t marked() const { return analyzerState.mark2 - analyzerState.mark1; }
+  // File, Save to capture.kvx in the test's folder; returns its time file.
+  std::string saveCapture() {
+    const std::string file = path("capture.kvx");
+    answerer.fileAnswers = {file};
+    window->Save1->trigger();
+    return CaptureTimePath(file);
+  }
   void importEvents(const std::string& file) {
     // (type 2, channel 0, time 1000) and (type 4, channel 0, time 1005)
     const unsigned char records[] = {2, 0, 0, 0xE8, 0x03, 0, 0, 4, 0, 0, 0xED, 0x03, 0, 0};
@@ -182,9 +189,7 @@ TEST_F(CaptureTimeTest, AnUnusableTimeFileIsReportedAndIgnored) {
   TMain* w = start(1, "2");
   sample();
   const std::string file = path("capture.kvx");
-  answerer.fileAnswers = {file};
-  w->Save1->trigger();
-  const std::string timeFile = CaptureTimePath(file);
+  const std::string timeFile = saveCapture();
   const std::string good = ReadWholeFile(timeFile);
   struct Case {
     const char* what;
@@ -242,9 +247,7 @@ TEST_F(CaptureTimeTest, AnInformationalFieldOutOfRangeIsToldAndTheTimeKept) {
   TMain* w = start(1, "2");
   sample();
   const std::string file = path("capture.kvx");
-  answerer.fileAnswers = {file};
-  w->Save1->trigger();
-  const std::string timeFile = CaptureTimePath(file);
+  const std::string timeFile = saveCapture();
   WriteWholeFile(timeFile,
                  Resealed(ReadWholeFile(timeFile), "\nchannel = 1\n", "\nchannel = 99\n"));
 
@@ -292,9 +295,7 @@ TEST_F(CaptureTimeTest, SaveOverARefusedTimeFileKeepsItAndSaysSo) {
   TMain* w = start(1, "2");
   sample();
   const std::string file = path("capture.kvx");
-  answerer.fileAnswers = {file};
-  w->Save1->trigger();
-  const std::string timeFile = CaptureTimePath(file);
+  const std::string timeFile = saveCapture();
   const std::string cut = ReadWholeFile(timeFile).substr(0, 200);
   WriteWholeFile(timeFile, cut);
 
