@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!sealed.empty() && sealed.back() != '\n') sealed += '\n';
   char end[32];
   std::snprintf(end, sizeof end, "end = %016llx\n",
-                static_cast<unsigned long long>(SamplesDigest(
-                    reinterpret_cast<const uint8_t*>(sealed.data()), sealed.size())));
+                static_cast<unsigned long long>(
+                    SamplesDigest(reinterpret_cast<const uint8_t*>(sealed.data()), sealed.size())));
   Check(sealed + end, size, digest);
   return 0;
 }

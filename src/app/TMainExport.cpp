@@ -131,8 +131,8 @@ void TMain::OpenInPulseView1Click() {
   const double period = ExportedPeriod();
   const bool asSession =
       SigrokSampleRate(period) != 0 &&
-      ExportedCount() + SigrokHeldSamples(ExportedCount(), period,
-                                          analyzerState.capture.info.timing.gaps) <=
+      ExportedCount() +
+              SigrokHeldSamples(ExportedCount(), period, analyzerState.capture.info.timing.gaps) <=
           kSigrokMostSamples;
   const std::string file =
       folder + (asSession ? "/korvalinx-capture.sr" : "/korvalinx-capture.vcd");
