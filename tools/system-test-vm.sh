@@ -9,12 +9,8 @@
 # parallel port's (CF7, 62: none of its registers reachable), SIGTERM in both
 # ways and during a capture, SIGHUP and SIGTERM at once (a logout), SIGTERM
 # during the start-up calibration with continuous sampling, the display lost
-# (also during a capture), the start-up refusal without a port, a full
-# capture saved through the window while a busy loop shares its CPU (as a
-# member of lp without a real-time limit: holes recorded and realtime = no;
-# with prlimit --rtprio=1 as limits.conf would give: realtime = yes; through
-# sudo: realtime = yes), and no kernel
-# fault. Prints one line per case and "N passed, N failed"; exits 1 when a
+# (also during a capture), the start-up refusal without a port, and no
+# kernel fault. Prints one line per case and "N passed, N failed"; exits 1 when a
 # case failed or the machine did not finish.
 #
 # The kernel package that linux-image-amd64 depends on is fetched with

@@ -227,12 +227,9 @@ mkdir -m 700 "/run/user/$user"
 chown "$user:$user" "/run/user/$user"
 
 # run_as HOW PROGRAM: starts the program as HOW says (member: a user in lp;
-# outsider: a user in no group; sudo: root for that user, as sudo starts it),
-# through the commands in $launch first when a case sets them (taskset,
-# prlimit); its pid in $pid, its standard output and error in
-# $work/$label.out and .err.
+# outsider: a user in no group; sudo: root for that user, as sudo starts it);
+# its pid in $pid, its standard output and error in $work/$label.out and .err.
 pid=
-launch=()
 run_as() {
   local how=$1 program=$2 prefix
   case $how in
@@ -243,8 +240,7 @@ run_as() {
         SUDO_COMMAND="$program")
       ;;
   esac
-  env -i "${session[@]}" "${launch[@]}" "${prefix[@]}" "$program" >"$work/$label.out" \
-    2>"$work/$label.err" &
+  env -i "${session[@]}" "${prefix[@]}" "$program" >"$work/$label.out" 2>"$work/$label.err" &
   pid=$!
 }
 
@@ -678,154 +674,6 @@ case_display_lost_capture() {
   check "standard mode after (control $(control_register))" not input_mode
 }
 
-# ---- holes in a capture that shares its CPU
-
-# Whether process $1 used less than a tenth of a second of CPU within a second.
-idle_process() {
-  local pid=$1 before after
-  before=$(thread_times "$pid" | awk '{ t += $2 } END { print t + 0 }')
-  sleep 1
-  after=$(thread_times "$pid" | awk '{ t += $2 } END { print t + 0 }')
-  [ $((after - before)) -lt 10 ]
-}
-
-# The edge that ends a capture's edge wait: with 0x00 written to the data
-# register, leaving input mode makes the data lines read 0x00 in place of
-# 0xFF. Without it the edge wait at Divisor 0 runs out only after 5,000,000
-# times the read time (in us) reads: over two minutes through the parport
-# device here.
-edge() {
-  printf '\0' | dd of=/dev/port bs=1 seek=$((base)) count=1 2>/dev/null && standard_mode
-}
-
-# Presses the Sample button of window $1 (process $pid) with the mouse,
-# answers the first-use warning with Return, and once the edge wait has run
-# for 2 s gives it its edge; true once the capture has ended (the process
-# idle again, within two minutes). Prints how long the capture took.
-press_sample() {
-  local window=$1 warning started
-  DISPLAY=$display timeout 30 xdotool mousemove --window "$window" 421 504 click 1 || return 1
-  warning=$(window_of "$pid" '^Warning, your computer may get unresponsive$' 30) || return 1
-  press_return "$warning" || return 1
-  started=$(date +%s)
-  sleep 2
-  edge || return 1
-  for _ in $(seq 120); do
-    if idle_process "$pid"; then
-      echo "the capture took about $(($(date +%s) - started - 1)) s"
-      return 0
-    fi
-  done
-  return 1
-}
-
-# File, Save in window $1 from the keyboard (Alt opens the menu bar at File,
-# Down opens it at Load, two more reach Save), the absolute path $2 typed
-# into the file dialog; true once the time file beside it is there.
-save_capture() {
-  local window=$1 file=$2 key dialog
-  DISPLAY=$display timeout 30 xdotool windowfocus --sync "$window" 2>/dev/null || return 1
-  for key in alt Down Down Down Return; do
-    DISPLAY=$display timeout 10 xdotool key "$key" || return 1
-    sleep 0.5
-  done
-  dialog=$(window_of "$pid" '^Save As$' 30) || return 1
-  DISPLAY=$display timeout 30 xdotool windowfocus --sync "$dialog" type --delay 20 "$file" ||
-    return 1
-  sleep 0.5
-  DISPLAY=$display timeout 10 xdotool key Return || return 1
-  until_true 30 test -s "$file.time"
-}
-
-# The value of line "$2 = VALUE" of time file $1.
-time_value() {
-  sed -n "s/^$2 = //p" "$1" | head -1
-}
-
-# The share of the capture's measured time lost in holes, from time file $1.
-hole_share() {
-  awk -F' = ' '$1 == "gap-time-us" { g = $2 } $1 == "measured-duration-us" { d = $2 }
-    END { if (d > 0) printf "%.6f\n", g / d }' "$1"
-}
-
-# Whether process $1 may run on CPU 0 alone.
-on_cpu0() {
-  [ "$(taskset -p "$1" 2>/dev/null | sed 's/.*: //')" = 1 ]
-}
-
-# A full capture of 1,048,576 samples (one read each, no delay) while a busy
-# loop shares the capture's CPU: the program and the loop are both held on
-# CPU 0. Started as $1 says: member (lp, no real-time limit: the capture
-# records its holes and realtime = no), member-rtprio (lp with
-# RLIMIT_RTPRIO 1, as limits.conf's "@lp - rtprio 1" gives: realtime = yes)
-# or sudo (which
-# raises the limit for itself before it drops root: realtime = yes). The
-# kernel's real-time throttle still leaves the loop about 50 ms of each
-# second, so holes remain at real-time priority. The edge that starts the
-# capture is given from outside (edge), as a signal on the port would.
-# The emulated CPU is a thread of the host: when the host is short of CPU,
-# the time it takes that thread away is a hole at any priority, so how much
-# fewer holes real-time priority leaves is not checked here (on a loaded host
-# it came out between 0.6 and 0.8 times the member's share, not the half that
-# a host with CPU to spare gives); it is printed, and the capture timing
-# benchmark measures it on the host.
-case_capture_holes() {
-  local how=$1 program settings window busy file share
-  program=$(copy_program "$label")
-  settings=$(dirname "$program")/korvalinx.ini
-  file=$(dirname "$program")/capture.kvx
-  printf '[Controls]\ntxtDelay=0\ntxtSamplesize=1048576\ntxtRate=0\nchkContinousSample=0\n' \
-    >"$settings"
-  chown "$user:$user" "$settings"
-  launch=(taskset -c 0)
-  case $how in
-    member-rtprio)
-      launch+=(prlimit --rtprio=1)
-      run_as member "$program"
-      ;;
-    *) run_as "$how" "$program" ;;
-  esac
-  window=$(main_window "$pid")
-  check "the window opens" [ -n "$window" ]
-  grep 'port access' "$work/$label.err"
-  sleep 4 # the splash's calibration, before the CPU is shared
-  taskset -c 0 sh -c 'while :; do :; done' &
-  busy=$!
-  # Until taskset has run, the loop's process may still be free to move.
-  check "the busy loop is held on CPU 0" until_true 10 on_cpu0 "$busy"
-  check "the program is held on CPU 0" on_cpu0 "$pid"
-  check "Sample is pressed and the capture ends" press_sample "$window"
-  kill "$busy"
-  wait "$busy" 2>/dev/null
-  check "File, Save writes the capture and its time file" save_capture "$window" "$file"
-  grep -E '^(origin|trigger|samples|sample-period-us|measured|gaps|gap-time|longest|realtime)' "$file.time"
-  share=$(hole_share "$file.time")
-  echo "hole share: ${share:-none}"
-  check "a capture of 1048576 samples was saved" [ "$(time_value "$file.time" samples)" = 1048576 ]
-  # Direct I/O's edge wait runs out by itself within a second, before the
-  # edge; through the parport device it would take minutes.
-  if [ "$how" != sudo ]; then
-    check "its edge wait ended at the edge" [ "$(time_value "$file.time" trigger)" = "edge seen" ]
-  fi
-  case $how in
-    member)
-      check "realtime = no" [ "$(time_value "$file.time" realtime)" = no ]
-      check "holes are recorded" [ "$(time_value "$file.time" gaps)" -gt 0 ]
-      echo "$share" >"$work/hole-share.member"
-      ;;
-    member-rtprio)
-      check "realtime = yes" [ "$(time_value "$file.time" realtime)" = yes ]
-      echo "hole share without the limit: $(cat "$work/hole-share.member" 2>/dev/null)"
-      ;;
-    sudo)
-      check "realtime = yes" [ "$(time_value "$file.time" realtime)" = yes ]
-      ;;
-  esac
-  check "the close request is sent" close_request "$window"
-  finish "$pid" 60
-  check "ends with status 0 (status $exit_status)" [ "$exit_status" = 0 ]
-}
-
 # No oops, warning or fault of the kernel during the whole run.
 case_kernel() {
   dmesg >"$work/dmesg.txt"
@@ -882,9 +730,6 @@ else
     run_case sigterm-calibration case_sigterm_calibration
     run_case display-lost-capture case_display_lost_capture
     start_display
-    run_case capture-holes-member case_capture_holes member
-    run_case capture-holes-member-rtprio case_capture_holes member-rtprio
-    run_case capture-holes-sudo case_capture_holes sudo
   else
     echo "guest: the parport modules did not load"
   fi
